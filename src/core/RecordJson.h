@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/Records.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <optional>
+
+// The stored JSON form of the shared records, used by history.json and templates.json.
+//  - member names are the field names; unknown members are ignored, order does not matter;
+//  - time stamps are seconds (with fraction) since 2001-01-01 UTC;
+//  - UUIDs are written upper case and read in either case (36-character 8-4-4-4-12 form only);
+//  - the three optional members are left out when absent; null reads as absent;
+//  - every other member is required and type-checked: one bad record makes a whole list unreadable.
+namespace RecordJson {
+
+QJsonObject toJson(const ReviewOutputs &value);
+QJsonObject toJson(const ConversationMessage &value);
+QJsonObject toJson(const ConversationSession &value);
+QJsonObject toJson(const ConversationCollection &value);
+QJsonObject toJson(const ReviewResult &value);
+QJsonObject toJson(const HistoryRecord &value);
+QJsonObject toJson(const RequirementTemplate &value);
+
+std::optional<ReviewOutputs> reviewOutputsFromJson(const QJsonValue &json);
+std::optional<ConversationMessage> conversationMessageFromJson(const QJsonValue &json);
+std::optional<ConversationSession> conversationSessionFromJson(const QJsonValue &json);
+std::optional<ConversationCollection> conversationCollectionFromJson(const QJsonValue &json);
+std::optional<ReviewResult> reviewResultFromJson(const QJsonValue &json);
+std::optional<HistoryRecord> historyRecordFromJson(const QJsonValue &json);
+std::optional<RequirementTemplate> requirementTemplateFromJson(const QJsonValue &json);
+
+// Upper-case 8-4-4-4-12 form.
+QString uuidString(const QUuid &id);
+// Accepts exactly the 36-character hyphenated form, in either case.
+std::optional<QUuid> parseUuid(const QString &text);
+
+// history.json: an indented array, "/" unescaped. Decoding fails as a whole on any bad record.
+QByteArray encodeHistory(const QList<HistoryRecord> &records);
+std::optional<QList<HistoryRecord>> decodeHistory(const QByteArray &data);
+
+// templates.json: a compact array in which "/" is written escaped ("\/"), as the file has always
+// been written; both forms read back the same.
+QByteArray encodeTemplates(const QList<RequirementTemplate> &templates);
+std::optional<QList<RequirementTemplate>> decodeTemplates(const QByteArray &data);
+
+} // namespace RecordJson

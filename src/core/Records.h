@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/Timestamp.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+// The value records the whole application shares. Plain values: copied on assignment and
+// compared field by field (lists element by element, in order). Their JSON forms are in
+// RecordJson.h.
+
+enum class DocumentKind { plainText, pdf, docx };
+
+namespace DocumentKinds {
+QList<DocumentKind> all();
+// Stored raw value: "TXT", "PDF", "DOCX".
+QString rawValue(DocumentKind kind);
+// Exact match, upper case included.
+std::optional<DocumentKind> fromRawValue(const QString &raw);
+// "TXT 文本", "PDF", "Word (DOCX)": the same in both languages.
+QString label(DocumentKind kind);
+} // namespace DocumentKinds
+
+struct ReviewOutputs {
+    QString mermaidFlowchart;
+    QString contractOverview;
+    QString foundationAudit;
+    QString businessAudit;
+    QString legalAudit;
+    QString detailedFindings;
+    QString auditSummary;
+
+    friend bool operator==(const ReviewOutputs &, const ReviewOutputs &) = default;
+};
+
+struct ConversationMessage {
+    QUuid id;
+    QString role; // "user" or "assistant"
+    QString content;
+    QString thinkingContent;
+    Timestamp timestamp;
+
+    friend bool operator==(const ConversationMessage &, const ConversationMessage &) = default;
+};
+
+struct ConversationSession {
+    QUuid id;
+    QString title;
+    QList<ConversationMessage> messages;
+    Timestamp createdAt;
+    Timestamp updatedAt;
+
+    friend bool operator==(const ConversationSession &, const ConversationSession &) = default;
+};
+
+struct ConversationCollection {
+    QList<ConversationSession> sessions;
+
+    // The first session with this id, or nothing.
+    std::optional<ConversationSession> getSession(const QUuid &id) const;
+
+    friend bool operator==(const ConversationCollection &, const ConversationCollection &) = default;
+};
+
+struct ReviewResult {
+    QUuid id;
+    QString documentName;
+    DocumentKind documentKind = DocumentKind::plainText;
+    qint64 characterCount = 0;
+    qint64 estimatedTokenCount = 0;
+    Timestamp reviewedAt;
+    ReviewOutputs outputs;
+    ConversationCollection conversations;
+
+    friend bool operator==(const ReviewResult &, const ReviewResult &) = default;
+};
+
+// A document read into memory; never stored.
+struct LoadedDocument {
+    DocumentKind kind = DocumentKind::plainText;
+    QString text;
+    qint64 characterCount = 0;
+    qint64 estimatedTokenCount = 0;
+
+    friend bool operator==(const LoadedDocument &, const LoadedDocument &) = default;
+};
+
+struct HistoryRecord {
+    enum class Status { draft, completed };
+
+    QUuid id;
+    QString title;
+    Status status = Status::draft;
+    std::optional<ReviewResult> reviewResult;
+    std::optional<QString> contractText;
+    Timestamp createdAt;
+    Timestamp updatedAt;
+
+    // Stores a finished review in this entry: result, contract text, title (the display title
+    // when given and not empty, else the document name), completed, updatedAt = now.
+    void applyReviewResult(const ReviewResult &result, const QString &contractText,
+                           const std::optional<QString> &displayTitle);
+
+    static QString statusRawValue(Status status);
+    static std::optional<Status> statusFromRawValue(const QString &raw);
+
+    friend bool operator==(const HistoryRecord &, const HistoryRecord &) = default;
+};
+
+struct RequirementTemplate {
+    QUuid id;
+    QString name;
+    QString content;
+    std::optional<QString> description;
+
+    friend bool operator==(const RequirementTemplate &, const RequirementTemplate &) = default;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/AppLanguage.h"
+
+#include <QString>
+
+// What the user configures: the interface language and the language-model service.
+struct Settings {
+    enum class ProviderMode { deepseek, custom };
+
+    struct Provider {
+        ProviderMode mode = ProviderMode::deepseek;
+        QString baseURL = defaultBaseURL();
+        QString chatModel = QStringLiteral("deepseek-chat");
+        QString reasonerModel = QStringLiteral("deepseek-reasoner");
+
+        friend bool operator==(const Provider &, const Provider &) = default;
+    };
+
+    AppLanguage language = AppLanguage::chinese;
+    Provider provider;
+
+    // The DeepSeek service's public API base URL.
+    static QString defaultBaseURL() { return QStringLiteral("https://api.deepseek.com"); }
+    static QString providerModeRawValue(ProviderMode mode);
+
+    friend bool operator==(const Settings &, const Settings &) = default;
+};
+
+// The API key of the language-model service; empty means no key is set.
+struct Credentials {
+    QString apiKey;
+
+    friend bool operator==(const Credentials &, const Credentials &) = default;
+};

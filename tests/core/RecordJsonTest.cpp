@@ -1,0 +1,181 @@
+#include "core/RecordJson.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <functional>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ConversationMessage message(const QString &role, const QString &content, const QString &thinking = {})
+{
+    return {QUuid::createUuid(), role, content, thinking, Timestamp{123.25}};
+}
+
+HistoryRecord completedRecord()
+{
+    ReviewResult result;
+    result.id = QUuid::createUuid();
+    result.documentName = u"租赁合同 a/b.pdf"_s;
+    result.documentKind = DocumentKind::pdf;
+    result.characterCount = 40000;
+    result.estimatedTokenCount = 10526;
+    result.reviewedAt = Timestamp{-12.5};
+    result.outputs = {u"```mermaid\ngraph TD\n```"_s, u"overview"_s, u"f"_s, u"b"_s, u"l"_s, u"d"_s, u"s"_s};
+    ConversationSession session{QUuid::createUuid(), u"对话1"_s, {}, Timestamp{1.0}, Timestamp{2.0}};
+    session.messages = {message(u"user"_s, u"Q?"_s), message(u"assistant"_s, u"A."_s, u"thinking"_s)};
+    result.conversations.sessions = {session};
+
+    HistoryRecord record{QUuid::createUuid(), u"新的审阅"_s, HistoryRecord::Status::draft, {}, {},
+                         Timestamp{700000000.123456}, Timestamp{700000001.5}};
+    record.applyReviewResult(result, u"full text / with slash"_s, std::nullopt);
+    return record;
+}
+
+} // namespace
+
+TEST(RecordJson, historyRoundTripsDraftsAndCompletedEntries)
+{
+    const HistoryRecord draft{QUuid::createUuid(), u"新的审阅"_s, HistoryRecord::Status::draft, {}, {},
+                              Timestamp{0}, Timestamp{0.000001}};
+    const QList<HistoryRecord> records{completedRecord(), draft};
+    const QByteArray bytes = RecordJson::encodeHistory(records);
+
+    EXPECT_EQ(RecordJson::decodeHistory(bytes), records);
+    EXPECT_TRUE(bytes.contains("\n    "));                 // indented
+    EXPECT_TRUE(bytes.contains("租赁合同 a/b.pdf"));       // "/" unescaped
+    EXPECT_FALSE(bytes.contains("null"));
+    EXPECT_TRUE(bytes.contains(RecordJson::uuidString(draft.id).toUtf8()));
+    const QJsonObject draftJson = RecordJson::toJson(draft);
+    EXPECT_EQ(draftJson.keys(), (QStringList{u"createdAt"_s, u"id"_s, u"status"_s, u"title"_s, u"updatedAt"_s}));
+}
+
+TEST(RecordJson, readsFilesWrittenByOtherProgramsOfTheSameFormat)
+{
+    const QByteArray json = R"([{"updatedAt": 2, "extra": {"x": 1}, "status": "draft",
+        "id": "0f8fad5b-d9cb-469f-a165-70867728950e", "title": "T", "createdAt": 1.5,
+        "reviewResult": null, "contractText": null}])";
+    const auto records = RecordJson::decodeHistory(json);
+    ASSERT_TRUE(records.has_value());
+    ASSERT_EQ(records->size(), 1);
+    EXPECT_EQ(records->first().id, QUuid::fromString(u"0F8FAD5B-D9CB-469F-A165-70867728950E"_s));
+    EXPECT_FALSE(records->first().reviewResult.has_value());
+    EXPECT_EQ(records->first().createdAt, Timestamp{1.5});
+
+    const auto templates = RecordJson::decodeTemplates(
+        R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","name":"n","content":"a\/b","description":null}])");
+    ASSERT_TRUE(templates.has_value());
+    EXPECT_EQ(templates->first().content, u"a/b"_s);
+    EXPECT_FALSE(templates->first().description.has_value());
+}
+
+TEST(RecordJson, templatesAreCompactWithEscapedSlashesAndNoNulls)
+{
+    const RequirementTemplate plain{QUuid::createUuid(), u"付款"_s, u"30/60 days"_s, std::nullopt};
+    const RequirementTemplate described{QUuid::createUuid(), u"n"_s, u"c"_s, u"d/e"_s};
+    const QByteArray bytes = RecordJson::encodeTemplates({plain, described});
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_TRUE(bytes.contains(R"(30\/60 days)"));
+    EXPECT_EQ(bytes.count("description"), 1);
+    EXPECT_EQ(RecordJson::decodeTemplates(bytes), (QList<RequirementTemplate>{plain, described}));
+}
+
+// One bad member anywhere makes the whole list unreadable.
+TEST(RecordJson, strictDecodingRejectsTheWholeFile)
+{
+    const QJsonObject good = RecordJson::toJson(completedRecord());
+    const auto mutated = [&](const std::function<void(QJsonObject &)> &change) {
+        QJsonObject record = good;
+        change(record);
+        return QJsonDocument(QJsonArray{RecordJson::toJson(completedRecord()), record}).toJson();
+    };
+    const auto editResult = [](QJsonObject &record, const std::function<void(QJsonObject &)> &change) {
+        QJsonObject result = record[u"reviewResult"_s].toObject();
+        change(result);
+        record[u"reviewResult"_s] = result;
+    };
+    const auto editFirstMessage = [&](QJsonObject &record, const std::function<void(QJsonObject &)> &change) {
+        editResult(record, [&](QJsonObject &result) {
+            QJsonObject conversations = result[u"conversations"_s].toObject();
+            QJsonArray sessions = conversations[u"sessions"_s].toArray();
+            QJsonObject session = sessions[0].toObject();
+            QJsonArray messages = session[u"messages"_s].toArray();
+            QJsonObject m = messages[0].toObject();
+            change(m);
+            messages[0] = m;
+            session[u"messages"_s] = messages;
+            sessions[0] = session;
+            conversations[u"sessions"_s] = sessions;
+            result[u"conversations"_s] = conversations;
+        });
+    };
+
+    const std::vector<std::pair<const char *, std::function<void(QJsonObject &)>>> cases = {
+        {"missing title", [](QJsonObject &r) { r.remove(u"title"_s); }},
+        {"null title", [](QJsonObject &r) { r[u"title"_s] = QJsonValue::Null; }},
+        {"unknown status", [](QJsonObject &r) { r[u"status"_s] = u"Draft"_s; }},
+        {"malformed uuid", [](QJsonObject &r) { r[u"id"_s] = u"{0F8FAD5B-D9CB-469F-A165-70867728950E}"_s; }},
+        {"time stamp as string", [](QJsonObject &r) { r[u"createdAt"_s] = u"1"_s; }},
+        {"lower-case kind", [&](QJsonObject &r) { editResult(r, [](QJsonObject &x) { x[u"documentKind"_s] = u"txt"_s; }); }},
+        {"fractional count", [&](QJsonObject &r) { editResult(r, [](QJsonObject &x) { x[u"characterCount"_s] = 1.5; }); }},
+        {"no conversations", [&](QJsonObject &r) { editResult(r, [](QJsonObject &x) { x.remove(u"conversations"_s); }); }},
+        {"output missing", [&](QJsonObject &r) {
+             editResult(r, [](QJsonObject &x) {
+                 QJsonObject outputs = x[u"outputs"_s].toObject();
+                 outputs.remove(u"auditSummary"_s);
+                 x[u"outputs"_s] = outputs;
+             });
+         }},
+        {"message without thinkingContent", [&](QJsonObject &r) {
+             editFirstMessage(r, [](QJsonObject &m) { m.remove(u"thinkingContent"_s); });
+         }},
+        {"reviewResult of wrong type", [](QJsonObject &r) { r[u"reviewResult"_s] = u"x"_s; }},
+        {"contractText of wrong type", [](QJsonObject &r) { r[u"contractText"_s] = 3; }},
+    };
+    for (const auto &[name, change] : cases)
+        EXPECT_FALSE(RecordJson::decodeHistory(mutated(change)).has_value()) << name;
+
+    EXPECT_FALSE(RecordJson::decodeHistory("{}").has_value());
+    EXPECT_FALSE(RecordJson::decodeHistory("[").has_value());
+    EXPECT_FALSE(RecordJson::decodeTemplates(R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","content":"c"}])").has_value());
+}
+
+TEST(Records, applyReviewResultTakesTheDisplayTitleUnlessEmpty)
+{
+    ReviewResult result;
+    result.documentName = u"contract.docx"_s;
+    HistoryRecord record{QUuid::createUuid(), u"新的审阅"_s, HistoryRecord::Status::draft, {}, {}, Timestamp{5}, Timestamp{5}};
+    const HistoryRecord before = record;
+
+    record.applyReviewResult(result, u"text"_s, u""_s);
+    EXPECT_EQ(record.title, u"contract.docx"_s);
+    EXPECT_EQ(record.status, HistoryRecord::Status::completed);
+    EXPECT_EQ(record.id, before.id);
+    EXPECT_EQ(record.createdAt, before.createdAt);
+    EXPECT_GT(record.updatedAt, before.updatedAt);
+
+    record.applyReviewResult(result, u"text"_s, u"Lease"_s);
+    EXPECT_EQ(record.title, u"Lease"_s);
+}
+
+TEST(Records, equalityReachesIntoConversations)
+{
+    const HistoryRecord a = completedRecord();
+    HistoryRecord b = a;
+    EXPECT_EQ(a, b);
+    b.reviewResult->conversations.sessions[0].messages[1].thinkingContent += u"."_s;
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.reviewResult->conversations.getSession(a.reviewResult->conversations.sessions[0].id)->title, u"对话1"_s);
+    EXPECT_FALSE(a.reviewResult->conversations.getSession(QUuid::createUuid()).has_value());
+}
+
+TEST(Records, timestampZeroIsTheReferenceDate)
+{
+    EXPECT_EQ(Timestamp{0}.toDateTime(), QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(Timestamp{-86400}.toDateTime().date(), QDate(2000, 12, 31));
+    EXPECT_EQ(DocumentKinds::fromRawValue(u"TXT"_s), DocumentKind::plainText);
+    EXPECT_EQ(DocumentKinds::fromRawValue(u"txt"_s), std::nullopt);
+}
