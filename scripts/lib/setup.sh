@@ -13,7 +13,7 @@ PACTORA_PACKAGES=(
   nodejs
   xvfb xauth dbus dbus-x11 gnome-keyring
   fonts-noto-cjk
-  poppler-utils docx2txt zip
+  poppler-utils docx2txt zip qpdf
 )
 
 as_root() {

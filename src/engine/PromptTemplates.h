@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/AppLanguage.h"
+
+#include <QHash>
+#include <QString>
+
+// Every text the application sends to the language model, apart from the review system prompt.
+// The fixed pieces are UTF-8 files under src/engine/prompts/, compiled into the ":/prompts"
+// resource and read once when the catalogue is built; prompts are assembled by plain
+// concatenation, so nothing inserted (contract text, stance, requirements) is escaped or changed
+// apart from the trimming described below.
+class PromptTemplates
+{
+public:
+    PromptTemplates(); // reads every piece once
+
+    // Flowchart prompt: opening, document text, closing.
+    QString mermaid(const QString &documentText, AppLanguage language) const;
+    // Contract overview prompt: opening, document text, closing.
+    QString contractOverview(const QString &documentText, AppLanguage language) const;
+
+    // The three audits share the role opening and middle. The review position and the additional
+    // requirements are trimmed of white space and line breaks at both ends; empty requirements are
+    // replaced by additionalRequirementsPlaceholder(language).
+    QString foundationAudit(const QString &documentText, const QString &reviewPosition,
+                            const QString &additionalRequirements, AppLanguage language) const;
+    QString businessAudit(const QString &documentText, const QString &reviewPosition,
+                          const QString &additionalRequirements, AppLanguage language) const;
+    QString legalAudit(const QString &documentText, const QString &reviewPosition,
+                       const QString &additionalRequirements, AppLanguage language) const;
+
+    // Summary prompt: opening, document text, middle, detailed findings, stance lead-in, trimmed
+    // review position, closing.
+    QString auditSummary(const QString &documentText, const QString &detailedFindings,
+                         const QString &reviewPosition, AppLanguage language) const;
+
+    // "No additional review requirements" / "无额外审核要求".
+    static QString additionalRequirementsPlaceholder(AppLanguage language);
+
+    // Chat system message: the Chinese chat system opening followed by the context, whatever the
+    // interface language.
+    QString chatSystemMessage(const QString &chatContext) const;
+
+    // The connection-test prompt (Chinese only).
+    QString connectionTestPrompt() const;
+
+private:
+    QString piece(const QString &name) const;
+
+    QHash<QString, QString> m_pieces;
+};
