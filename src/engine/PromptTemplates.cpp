@@ -1,0 +1,106 @@
+#include "engine/PromptTemplates.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString suffix(AppLanguage language)
+{
+    return language == AppLanguage::english ? u"_en"_s : u"_zh"_s;
+}
+
+} // namespace
+
+PromptTemplates::PromptTemplates()
+{
+    // Each piece is stored exactly, including leading or trailing line breaks; files are named
+    // <piece>_<en|zh>.txt.
+    QDirIterator it(u":/prompts"_s, QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            m_pieces.insert(QFileInfo(path).completeBaseName(), QString::fromUtf8(file.readAll()));
+    }
+}
+
+QString PromptTemplates::piece(const QString &name) const
+{
+    return m_pieces.value(name);
+}
+
+QString PromptTemplates::mermaid(const QString &documentText, AppLanguage language) const
+{
+    const QString s = suffix(language);
+    return piece(u"mermaid_opening"_s + s) + documentText + piece(u"mermaid_closing"_s + s);
+}
+
+QString PromptTemplates::contractOverview(const QString &documentText, AppLanguage language) const
+{
+    const QString s = suffix(language);
+    return piece(u"overview_opening"_s + s) + documentText + piece(u"overview_closing"_s + s);
+}
+
+namespace {
+
+QString trimmedRequirements(const QString &additionalRequirements, AppLanguage language)
+{
+    const QString trimmed = additionalRequirements.trimmed();
+    return trimmed.isEmpty() ? PromptTemplates::additionalRequirementsPlaceholder(language) : trimmed;
+}
+
+} // namespace
+
+QString PromptTemplates::foundationAudit(const QString &documentText, const QString &reviewPosition,
+                                         const QString &additionalRequirements, AppLanguage language) const
+{
+    const QString s = suffix(language);
+    return piece(u"role_opening"_s + s) + reviewPosition.trimmed() + piece(u"role_middle"_s + s)
+        + trimmedRequirements(additionalRequirements, language) + piece(u"foundation_leadin"_s + s) + documentText
+        + piece(u"foundation_closing"_s + s);
+}
+
+QString PromptTemplates::businessAudit(const QString &documentText, const QString &reviewPosition,
+                                       const QString &additionalRequirements, AppLanguage language) const
+{
+    const QString s = suffix(language);
+    return piece(u"role_opening"_s + s) + reviewPosition.trimmed() + piece(u"role_middle"_s + s)
+        + trimmedRequirements(additionalRequirements, language) + piece(u"business_leadin"_s + s) + documentText
+        + piece(u"business_closing"_s + s);
+}
+
+QString PromptTemplates::legalAudit(const QString &documentText, const QString &reviewPosition,
+                                    const QString &additionalRequirements, AppLanguage language) const
+{
+    const QString s = suffix(language);
+    return piece(u"role_opening"_s + s) + reviewPosition.trimmed() + piece(u"role_middle"_s + s)
+        + trimmedRequirements(additionalRequirements, language) + piece(u"legal_leadin"_s + s) + documentText
+        + piece(u"legal_closing"_s + s);
+}
+
+QString PromptTemplates::auditSummary(const QString &documentText, const QString &detailedFindings,
+                                      const QString &reviewPosition, AppLanguage language) const
+{
+    const QString s = suffix(language);
+    return piece(u"summary_opening"_s + s) + documentText + piece(u"summary_middle"_s + s) + detailedFindings
+        + piece(u"summary_stance_leadin"_s + s) + reviewPosition.trimmed() + piece(u"summary_closing"_s + s);
+}
+
+QString PromptTemplates::additionalRequirementsPlaceholder(AppLanguage language)
+{
+    return language == AppLanguage::english ? u"No additional review requirements"_s : u"无额外审核要求"_s;
+}
+
+QString PromptTemplates::chatSystemMessage(const QString &chatContext) const
+{
+    return piece(u"chat_system_opening_zh"_s) + chatContext;
+}
+
+QString PromptTemplates::connectionTestPrompt() const
+{
+    return piece(u"connection_test_zh"_s);
+}
