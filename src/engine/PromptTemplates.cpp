@@ -55,31 +55,31 @@ QString trimmedRequirements(const QString &additionalRequirements, AppLanguage l
 
 } // namespace
 
-QString PromptTemplates::foundationAudit(const QString &documentText, const QString &reviewPosition,
-                                         const QString &additionalRequirements, AppLanguage language) const
+QString PromptTemplates::audit(const QString &kind, const QString &documentText, const QString &reviewPosition,
+                               const QString &additionalRequirements, AppLanguage language) const
 {
     const QString s = suffix(language);
     return piece(u"role_opening"_s + s) + reviewPosition.trimmed() + piece(u"role_middle"_s + s)
-        + trimmedRequirements(additionalRequirements, language) + piece(u"foundation_leadin"_s + s) + documentText
-        + piece(u"foundation_closing"_s + s);
+        + trimmedRequirements(additionalRequirements, language) + piece(kind + u"_leadin"_s + s) + documentText
+        + piece(kind + u"_closing"_s + s);
+}
+
+QString PromptTemplates::foundationAudit(const QString &documentText, const QString &reviewPosition,
+                                         const QString &additionalRequirements, AppLanguage language) const
+{
+    return audit(u"foundation"_s, documentText, reviewPosition, additionalRequirements, language);
 }
 
 QString PromptTemplates::businessAudit(const QString &documentText, const QString &reviewPosition,
                                        const QString &additionalRequirements, AppLanguage language) const
 {
-    const QString s = suffix(language);
-    return piece(u"role_opening"_s + s) + reviewPosition.trimmed() + piece(u"role_middle"_s + s)
-        + trimmedRequirements(additionalRequirements, language) + piece(u"business_leadin"_s + s) + documentText
-        + piece(u"business_closing"_s + s);
+    return audit(u"business"_s, documentText, reviewPosition, additionalRequirements, language);
 }
 
 QString PromptTemplates::legalAudit(const QString &documentText, const QString &reviewPosition,
                                     const QString &additionalRequirements, AppLanguage language) const
 {
-    const QString s = suffix(language);
-    return piece(u"role_opening"_s + s) + reviewPosition.trimmed() + piece(u"role_middle"_s + s)
-        + trimmedRequirements(additionalRequirements, language) + piece(u"legal_leadin"_s + s) + documentText
-        + piece(u"legal_closing"_s + s);
+    return audit(u"legal"_s, documentText, reviewPosition, additionalRequirements, language);
 }
 
 QString PromptTemplates::auditSummary(const QString &documentText, const QString &detailedFindings,

@@ -47,6 +47,9 @@ public:
 
 private:
     QString piece(const QString &name) const;
+    // Role opening, position, role middle, requirements, <kind>_leadin, document, <kind>_closing.
+    QString audit(const QString &kind, const QString &documentText, const QString &reviewPosition,
+                  const QString &additionalRequirements, AppLanguage language) const;
 
     QHash<QString, QString> m_pieces;
 };
