@@ -1,0 +1,143 @@
+#include "documents/DocxBodyText.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString wordNamespace = u"http://schemas.openxmlformats.org/wordprocessingml/2006/main"_s;
+const QString strictWordNamespace = u"http://purl.oclc.org/ooxml/wordprocessingml/main"_s;
+const QString compatibilityNamespace = u"http://schemas.openxmlformats.org/markup-compatibility/2006"_s;
+
+bool isWord(QStringView uri)
+{
+    return uri == wordNamespace || uri == strictWordNamespace;
+}
+
+// Elements whose whole subtree adds nothing to the text, or must not (deleted text, field
+// instructions such as " PAGE ", paragraph and run properties with their tab-stop definitions).
+bool isSkippedWordElement(QStringView name)
+{
+    static const QStringView skipped[] = {
+        u"del", u"moveFrom", u"delText", u"delInstrText", u"instrText", u"pPr", u"rPr", u"tblPr",
+        u"trPr", u"tcPr", u"tblGrid", u"sectPr", u"fldData",
+    };
+    for (QStringView s : skipped) {
+        if (name == s)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void DocxBodyText::addData(QByteArrayView chunk)
+{
+    if (m_failed)
+        return;
+    m_reader.addData(chunk.toByteArray());
+    parseAvailable();
+}
+
+std::optional<QString> DocxBodyText::finish()
+{
+    if (m_failed)
+        return std::nullopt;
+    parseAvailable();
+    if (m_failed || !m_ended)
+        return std::nullopt;
+    return std::move(m_text);
+}
+
+std::optional<QString> DocxBodyText::fromXml(QByteArrayView xml)
+{
+    DocxBodyText body;
+    body.addData(xml);
+    return body.finish();
+}
+
+void DocxBodyText::parseAvailable()
+{
+    while (!m_failed && !m_ended) {
+        const QXmlStreamReader::TokenType token = m_reader.readNext();
+        switch (token) {
+        case QXmlStreamReader::Invalid:
+            // Running out of data is not an error until finish(): more may be added.
+            if (m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+                m_failed = true;
+            return;
+        case QXmlStreamReader::EndDocument:
+            m_ended = true;
+            return;
+        case QXmlStreamReader::DTD:
+            m_failed = true;
+            return;
+        case QXmlStreamReader::StartElement:
+            startElement();
+            break;
+        case QXmlStreamReader::EndElement:
+            endElement();
+            break;
+        case QXmlStreamReader::Characters:
+            if (m_skipDepth == 0 && !m_open.empty() && m_open.back() == Tag::text)
+                m_text += m_reader.text();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void DocxBodyText::startElement()
+{
+    if (m_skipDepth > 0) {
+        ++m_skipDepth;
+        return;
+    }
+    const QStringView uri = m_reader.namespaceUri();
+    const QStringView name = m_reader.name();
+    if (isWord(uri)) {
+        if (isSkippedWordElement(name)) {
+            m_skipDepth = 1;
+            return;
+        }
+        const bool inRun = !m_open.empty() && m_open.back() == Tag::run;
+        if (inRun && (name == u"tab" || name == u"ptab"))
+            m_text += u'\t';
+        else if (inRun && (name == u"br" || name == u"cr"))
+            m_text += u'\n';
+        else if (inRun && name == u"noBreakHyphen")
+            m_text += u'-';
+        m_open.push_back(name == u"r" ? Tag::run : name == u"t" ? Tag::text : Tag::other);
+        return;
+    }
+    if (uri == compatibilityNamespace && name == u"Fallback") {
+        m_skipDepth = 1;
+        return;
+    }
+    m_open.push_back(Tag::other);
+}
+
+void DocxBodyText::endElement()
+{
+    if (m_skipDepth > 0) {
+        --m_skipDepth;
+        return;
+    }
+    if (!m_open.empty())
+        m_open.pop_back();
+    if (!isWord(m_reader.namespaceUri()))
+        return;
+    const QStringView name = m_reader.name();
+    if (name == u"p") {
+        m_text += u'\n';
+    } else if (name == u"tc") {
+        // The cell's last paragraph ends the cell, not a line.
+        if (m_text.endsWith(u'\n'))
+            m_text.chop(1);
+        m_text += u'\t';
+    } else if (name == u"tr") {
+        if (m_text.endsWith(u'\t'))
+            m_text.chop(1);
+        m_text += u'\n';
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
+
+#include <optional>
+#include <vector>
+
+// Turns the WordprocessingML of word/document.xml into plain text, fed chunk by chunk so the
+// XML never has to be held whole:
+// - each paragraph ends with a line break; each table row is one line with its cells separated
+//   by tabs (paragraphs inside a cell keep their line breaks);
+// - w:tab gives a tab, w:br and w:cr give a line break;
+// - tracked insertions are kept, tracked deletions and moved-away text dropped; field codes,
+//   properties and markup-compatibility fallbacks (duplicates of the chosen content) are skipped.
+// XML that is not well formed, or that carries a DTD (no Word document does; entity tricks do),
+// fails.
+class DocxBodyText
+{
+public:
+    void addData(QByteArrayView chunk);
+    // Call once all data was added: the text, or nothing when the XML was bad or incomplete.
+    std::optional<QString> finish();
+
+    // Convenience for XML already in memory.
+    static std::optional<QString> fromXml(QByteArrayView xml);
+
+private:
+    enum class Tag { run, text, other };
+
+    void parseAvailable();
+    void startElement();
+    void endElement();
+
+    QXmlStreamReader m_reader;
+    QString m_text;
+    std::vector<Tag> m_open;
+    int m_skipDepth = 0;
+    bool m_failed = false;
+    bool m_ended = false;
+};

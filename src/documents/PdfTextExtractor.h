@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Extracts the text of a PDF page by page with poppler: each page's text trimmed, pages without
+// text skipped, the rest joined by one empty line.
+class PdfTextExtractor
+{
+public:
+    enum class Outcome {
+        text,        // the joined page text is in `text`
+        unreadable,  // the file itself could not be read
+        cannotOpen,  // not a PDF poppler can open, or locked by a password
+        noText,      // opened, but no page has any text (a scan, for example)
+    };
+    struct Result {
+        Outcome outcome = Outcome::unreadable;
+        QString text;
+    };
+
+    static Result extract(const QString &path);
+};

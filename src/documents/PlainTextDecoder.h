@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Turns the bytes of a text file into text, or says that they are not text.
+//
+// A byte-order mark decides the encoding; without one the bytes must be strict UTF-8, or else a
+// legacy encoding named by uchardet that decodes them without a single error. Chinese contracts
+// in GB18030/GBK or Big5 are the common case of the latter. Bytes with NUL outside UTF-16/32,
+// or that no candidate decodes cleanly, are binary: nothing is returned.
+class PlainTextDecoder
+{
+public:
+    static std::optional<QString> decode(const QByteArray &bytes);
+
+private:
+    static std::optional<QString> decodeWithByteOrderMark(const QByteArray &bytes, bool &hadMark);
+    static std::optional<QString> decodeLegacy(const QByteArray &bytes);
+};
