@@ -1,0 +1,180 @@
+#include "engine/ChatTransfer.h"
+
+#include "engine/ServiceErrorMapper.h"
+#include "engine/TransportError.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <coroutine>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Suspends until the reply has something new: headers, body bytes, its end, or its destruction
+// (the network manager going away). Resumes exactly once.
+class ReplyActivity
+{
+public:
+    explicit ReplyActivity(QNetworkReply *reply) : m_reply(reply) {}
+
+    bool await_ready() const noexcept
+    {
+        return !m_reply || m_reply->isFinished() || m_reply->bytesAvailable() > 0;
+    }
+
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        m_waiting = waiting;
+        auto wake = [this] { resume(); };
+        m_connections[0] = QObject::connect(m_reply, &QNetworkReply::readyRead, m_reply, wake);
+        m_connections[1] = QObject::connect(m_reply, &QNetworkReply::metaDataChanged, m_reply, wake);
+        m_connections[2] = QObject::connect(m_reply, &QNetworkReply::finished, m_reply, wake);
+        m_connections[3] = QObject::connect(m_reply, &QObject::destroyed, m_reply, wake);
+    }
+
+    void await_resume() const noexcept {}
+
+private:
+    void resume()
+    {
+        for (auto &connection : m_connections)
+            QObject::disconnect(connection);
+        auto waiting = std::exchange(m_waiting, {});
+        if (waiting)
+            waiting.resume();
+    }
+
+    QPointer<QNetworkReply> m_reply;
+    std::coroutine_handle<> m_waiting;
+    QMetaObject::Connection m_connections[4];
+};
+
+std::optional<int> statusCodeOf(const QNetworkReply *reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return std::nullopt;
+    return status.toInt();
+}
+
+// Errors below HTTP (connection, DNS, TLS, timeout, proxy). Qt also reports HTTP error statuses
+// through error(); those are not transport failures.
+bool isTransportFailure(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+} // namespace
+
+ChatTransfer::ChatTransfer(QNetworkAccessManager *network, const QUrl &endpoint, const QString &apiKey,
+                           const QByteArray &body, std::chrono::milliseconds idleTimeout,
+                           CancellationToken cancellation)
+    : m_cancellation(std::move(cancellation))
+{
+    QNetworkRequest request(endpoint);
+    request.setTransferTimeout(int(idleTimeout.count()));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+    request.setRawHeader("Authorization", "Bearer " + apiKey.toUtf8());
+    m_reply = network->post(request, body);
+
+    // Abort on the next pass of the event loop rather than inside cancel(): whoever cancels
+    // finishes what it is doing before the aborted task wakes up. Every wait checks the token
+    // itself, so nothing that arrives in between is used.
+    m_abortOnCancel = m_cancellation.onCancel([reply = m_reply] {
+        if (reply)
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    });
+}
+
+ChatTransfer::~ChatTransfer()
+{
+    if (m_reply) {
+        // Stop the transfer if the caller gave up on it early; deleteLater because we may be
+        // running inside one of the reply's own signals.
+        if (!m_reply->isFinished())
+            m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+void ChatTransfer::abort()
+{
+    if (m_reply)
+        m_reply->abort();
+}
+
+QCoro::Task<void> ChatTransfer::waitForActivity()
+{
+    co_await ReplyActivity(m_reply);
+}
+
+void ChatTransfer::throwIfCancelled() const
+{
+    // Qt's own wording for an aborted transfer; the abort itself may still be queued.
+    if (m_cancellation.isCancelled())
+        throw TransportError(u"Operation canceled"_s, true);
+    if (!m_reply)
+        throw TransportError(u"Network access was shut down"_s, true);
+}
+
+void ChatTransfer::throwIfTransportFailed() const
+{
+    if (!isTransportFailure(m_reply->error()))
+        return;
+    // Qt reports the 60-second idle timeout as an aborted transfer; we did not abort it, so say
+    // what really happened.
+    if (m_reply->error() == QNetworkReply::OperationCanceledError)
+        throw TransportError(u"The request timed out: no data was received for too long"_s, false);
+    throw TransportError(m_reply->errorString(), false);
+}
+
+QCoro::Task<int> ChatTransfer::waitForStatus()
+{
+    for (;;) {
+        throwIfCancelled();
+        if (statusCodeOf(m_reply) || m_reply->isFinished())
+            break;
+        co_await waitForActivity();
+    }
+    if (m_reply->isFinished())
+        throwIfTransportFailed();
+    const auto status = statusCodeOf(m_reply);
+    if (!status) {
+        // Something answered, but not with HTTP: a garbled status line or a scheme that has no
+        // HTTP status at all.
+        if (m_reply->error() == QNetworkReply::NoError || m_reply->error() == QNetworkReply::ProtocolFailure)
+            throw ServiceErrorMapper::invalidServerResponse();
+        throw TransportError(m_reply->errorString(), false);
+    }
+    co_return *status;
+}
+
+QCoro::Task<std::optional<QByteArray>> ChatTransfer::nextChunk()
+{
+    for (;;) {
+        throwIfCancelled();
+        if (m_reply->bytesAvailable() > 0)
+            co_return m_reply->readAll();
+        if (m_reply->isFinished()) {
+            throwIfTransportFailed();
+            co_return std::nullopt;
+        }
+        co_await waitForActivity();
+    }
+}
+
+QCoro::Task<std::optional<QByteArray>> ChatTransfer::readBody(qint64 maxBytes)
+{
+    QByteArray body;
+    while (auto chunk = co_await nextChunk()) {
+        if (body.size() + chunk->size() > maxBytes) {
+            abort();
+            co_return std::nullopt;
+        }
+        body += *chunk;
+    }
+    co_return body;
+}

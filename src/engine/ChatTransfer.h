@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/CancellationToken.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Limits that keep a hostile or broken peer from growing our memory without bound.
+namespace ResponseLimits {
+// Whole body of a one-shot answer.
+inline constexpr qint64 maxOneShotBodyBytes = 32LL * 1024 * 1024;
+// One line of a streamed answer.
+inline constexpr qint64 maxStreamLineBytes = 4LL * 1024 * 1024;
+} // namespace ResponseLimits
+
+// One POST to the chat-completions endpoint, read as the caller needs it: whole, or piece by
+// piece as it arrives. Lives inside one coroutine; every wait gives the UI thread up, and every
+// wait ends with a TransportError once the token is cancelled (the transfer is aborted).
+class ChatTransfer
+{
+public:
+    // Sends at once: method POST, "Content-Type: application/json", "Authorization: Bearer " +
+    // apiKey as stored, transfer timeout `idleTimeout` (no data moved for that long fails it).
+    ChatTransfer(QNetworkAccessManager *network, const QUrl &endpoint, const QString &apiKey, const QByteArray &body,
+                 std::chrono::milliseconds idleTimeout, CancellationToken cancellation);
+    ~ChatTransfer();
+    ChatTransfer(const ChatTransfer &) = delete;
+    ChatTransfer &operator=(const ChatTransfer &) = delete;
+
+    // Waits for the status line and headers. Returns the HTTP status code. Throws TransportError
+    // when the transfer failed below HTTP, or the "invalid server response" ReviewError when what
+    // came back was not HTTP.
+    QCoro::Task<int> waitForStatus();
+
+    // The next bytes of the body as they arrived; nothing once the body has ended. Throws
+    // TransportError when the transfer fails or is cancelled while reading.
+    QCoro::Task<std::optional<QByteArray>> nextChunk();
+
+    // The whole body, or nothing when it grew past maxBytes (the transfer is then aborted).
+    QCoro::Task<std::optional<QByteArray>> readBody(qint64 maxBytes);
+
+    // Stops the transfer; nothing more is read.
+    void abort();
+
+private:
+    QCoro::Task<void> waitForActivity();
+    void throwIfCancelled() const;
+    void throwIfTransportFailed() const;
+
+    QPointer<QNetworkReply> m_reply;
+    CancellationToken m_cancellation;
+    CancellationRegistration m_abortOnCancel;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/Records.h"
+#include "core/ReviewError.h"
+#include "core/Settings.h"
+#include "engine/CancellationToken.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+
+class ReviewService;
+
+// One contract in, one complete review out. The key is checked before the stance; then the five
+// stages (flowchart, overview, foundation, business-terms and legal-terms audits) are sent at
+// once, their answers taken strictly in stage order, the three audits joined into the detailed
+// findings, and the summary requested last. The first stage in stage order that failed decides
+// the error, even if a later one failed sooner; the stages not yet taken are then cancelled and
+// waited for, so no request outlives the review. No partial result is returned.
+namespace ReviewPipeline {
+
+// Temperature of every review request.
+inline constexpr double stageTemperature = 0.7;
+
+enum class Stage { flowchart, contractOverview, foundationAudit, businessAudit, legalAudit, summary };
+
+// "「流程图生成」阶段失败：" and its siblings (Chinese in every interface language).
+QString failurePrefix(Stage stage);
+
+// A stage's failure as the review reports it: a service error gets the stage prefix in front of
+// its message, another ReviewError stays as it is, a transport error becomes a service error of
+// the prefix and the transport's description.
+ReviewError wrapStageError(Stage stage, const std::exception_ptr &error);
+
+// The non-blank audit answers in order, separated by one empty line.
+QString joinDetailedFindings(const QStringList &auditAnswers);
+
+QCoro::Task<ReviewResult> run(const ReviewService &service, LoadedDocument document, QString documentName,
+                              QString position, QString additionalRequest, Settings settings,
+                              Credentials credentials, CancellationToken cancellation);
+
+} // namespace ReviewPipeline

@@ -1,0 +1,141 @@
+#include "engine/ReviewService.h"
+
+#include "engine/ChatTransfer.h"
+#include "engine/CompletionsEndpoint.h"
+#include "engine/ReviewPipeline.h"
+#include "engine/ServiceErrorMapper.h"
+#include "engine/SseLineReader.h"
+#include "engine/StreamEventHandler.h"
+#include "engine/TransportError.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void throwIfCancelled(const CancellationToken &cancellation)
+{
+    if (cancellation.isCancelled())
+        throw TransportError(u"Operation canceled"_s, true);
+}
+
+QUrl endpointOrThrow(const QString &baseURL)
+{
+    const auto endpoint = makeCompletionsURL(baseURL);
+    if (!endpoint)
+        throw ReviewError::invalidAPIEndpoint();
+    return *endpoint;
+}
+
+} // namespace
+
+ReviewService::ReviewService(QNetworkAccessManager *network, Configuration configuration, QObject *parent)
+    : QObject(parent), m_network(network), m_configuration(configuration)
+{
+}
+
+std::optional<QUrl> ReviewService::makeCompletionsURL(const QString &baseURL)
+{
+    return ::makeCompletionsURL(baseURL);
+}
+
+QCoro::Task<QString> ReviewService::sendRequest(QString prompt, double temperature, QString modelName,
+                                                Settings settings, Credentials credentials, AppLanguage language,
+                                                CancellationToken cancellation) const
+{
+    const QUrl endpoint = endpointOrThrow(settings.provider.baseURL);
+    throwIfCancelled(cancellation);
+
+    ChatCompletionPayload payload;
+    payload.model = modelName;
+    payload.messages = {{u"system"_s, ChatCompletionWire::reviewSystemPrompt(language)}, {u"user"_s, prompt}};
+    payload.temperature = temperature;
+
+    ChatTransfer transfer(m_network, endpoint, credentials.apiKey, payload.toJson(), m_transferTimeout,
+                          cancellation);
+    const int status = co_await transfer.waitForStatus();
+    const std::optional<QByteArray> body = co_await transfer.readBody(ResponseLimits::maxOneShotBodyBytes);
+    if (!ServiceErrorMapper::isSuccessStatus(status))
+        throw ServiceErrorMapper::errorForStatus(status, body.value_or(QByteArray()));
+    if (!body)
+        throw ReviewError::decodingFailed();
+    co_return ServiceErrorMapper::answerFromSuccessBody(*body);
+}
+
+QList<ChatCompletionPayload::Message> ReviewService::buildConversationMessages(
+    const QString &question, const QString &context, const QList<ConversationMessage> &history) const
+{
+    QList<ChatCompletionPayload::Message> messages;
+    messages.reserve(history.size() + 2);
+    messages.append({u"system"_s, m_prompts.chatSystemMessage(context)});
+    for (const ConversationMessage &message : history)
+        messages.append({message.role, message.content});
+    messages.append({u"user"_s, question});
+    return messages;
+}
+
+QCoro::Task<void> ReviewService::sendConversationRequestWithStreaming(
+    QList<ChatCompletionPayload::Message> messages, double temperature, QString modelName, Settings settings,
+    Credentials credentials, PieceCallback onThinking, PieceCallback onResponse,
+    CancellationToken cancellation) const
+{
+    const QUrl endpoint = endpointOrThrow(settings.provider.baseURL);
+    throwIfCancelled(cancellation);
+
+    ChatCompletionPayload payload;
+    payload.model = modelName;
+    payload.messages = std::move(messages);
+    payload.temperature = temperature;
+
+    ChatTransfer transfer(m_network, endpoint, credentials.apiKey, payload.toStreamingJson(), m_transferTimeout,
+                          cancellation);
+    const int status = co_await transfer.waitForStatus();
+    if (!ServiceErrorMapper::isSuccessStatus(status)) {
+        // The body is not read on this path, error envelope or not.
+        transfer.abort();
+        throw ServiceErrorMapper::httpStatusError(status);
+    }
+
+    StreamEventHandler handler(std::move(onThinking), std::move(onResponse), m_diagnostics);
+    handler.start();
+    SseLineReader reader(ResponseLimits::maxStreamLineBytes);
+    QList<QByteArray> lines;
+    bool sawDone = false;
+    while (!sawDone) {
+        const std::optional<QByteArray> chunk = co_await transfer.nextChunk();
+        lines.clear();
+        bool lineTooLong = false;
+        if (chunk)
+            lineTooLong = !reader.feed(*chunk, lines);
+        else
+            lines.append(reader.takeRemainder());
+        for (const QByteArray &line : std::as_const(lines)) {
+            // A callback may have cancelled us; a cancelled chat hands on nothing more.
+            throwIfCancelled(cancellation);
+            if (handler.handleLine(line) == StreamEventHandler::LineResult::done) {
+                sawDone = true;
+                break;
+            }
+        }
+        if (sawDone || !chunk)
+            break;
+        if (lineTooLong) {
+            // A peer that never ends its line would otherwise grow our memory without bound.
+            transfer.abort();
+            throw ReviewError::decodingFailed();
+        }
+    }
+    if (sawDone)
+        transfer.abort(); // the rest of the stream is abandoned
+    throwIfCancelled(cancellation);
+    handler.finish();
+}
+
+QCoro::Task<ReviewResult> ReviewService::performReview(LoadedDocument document, QString documentName,
+                                                       QString position, QString additionalRequest,
+                                                       Settings settings, Credentials credentials,
+                                                       CancellationToken cancellation) const
+{
+    co_return co_await ReviewPipeline::run(*this, std::move(document), std::move(documentName), std::move(position),
+                                           std::move(additionalRequest), std::move(settings),
+                                           std::move(credentials), std::move(cancellation));
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/AppLanguage.h"
+#include "core/Records.h"
+#include "core/Settings.h"
+#include "engine/CancellationToken.h"
+#include "engine/ChatCompletionPayload.h"
+#include "engine/DiagnosticSink.h"
+#include "engine/PromptTemplates.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// ReviewService::Configuration. Declared outside the class so that it can be a default argument of
+// the constructor.
+struct ReviewServiceConfiguration {
+    // Token limit handed to the document loader; absent means no limit.
+    std::optional<qint64> maxInputTokens;
+    // A stored setting; every request passes its own temperature.
+    double responseTemperature = 0.2;
+};
+
+// The application's only client of the language-model service: one-shot requests, the streamed
+// chat and the whole review. All requests go through the one network manager the application
+// owns, are started and handled on the UI thread, and give it up only while they wait.
+//
+// Failures are thrown: ReviewError for what the user is told in our words, TransportError (see
+// TransportError.h) for failures below HTTP, shown with Qt's description. Every operation takes a
+// CancellationToken; cancelling it aborts the transfers and ends the operation with a
+// TransportError whose `cancelled` is true.
+//
+// Coroutine arguments are taken by value: the caller's temporaries are gone by the time the
+// request resumes.
+class ReviewService : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Configuration = ReviewServiceConfiguration;
+
+    using PieceCallback = std::function<void(const QString &piece)>;
+
+    // The network manager is not owned and must outlive the service and its requests.
+    explicit ReviewService(QNetworkAccessManager *network, Configuration configuration = {},
+                           QObject *parent = nullptr);
+
+    const Configuration &configuration() const { return m_configuration; }
+    const PromptTemplates &prompts() const { return m_prompts; }
+
+    static std::optional<QUrl> makeCompletionsURL(const QString &baseURL);
+
+    // Sends one prompt under the review system prompt of `language` and returns the trimmed
+    // answer. Only settings.provider.baseURL is read from the settings.
+    QCoro::Task<QString> sendRequest(QString prompt, double temperature, QString modelName, Settings settings,
+                                     Credentials credentials, AppLanguage language,
+                                     CancellationToken cancellation = {}) const;
+
+    // The messages of one chat turn: the chat system message with the context, the earlier
+    // messages in order (their reasoning is not sent), then the question.
+    QList<ChatCompletionPayload::Message> buildConversationMessages(const QString &question, const QString &context,
+                                                                    const QList<ConversationMessage> &history) const;
+
+    // Streams one chat answer. onThinking and onResponse run on the UI thread, in stream order,
+    // each with only the new piece. Returns when the stream has ended; pieces already handed on
+    // stay with the caller when it fails.
+    QCoro::Task<void> sendConversationRequestWithStreaming(QList<ChatCompletionPayload::Message> messages,
+                                                           double temperature, QString modelName, Settings settings,
+                                                           Credentials credentials, PieceCallback onThinking,
+                                                           PieceCallback onResponse,
+                                                           CancellationToken cancellation = {}) const;
+
+    // Reviews one contract: five stages at once, then the summary. See ReviewPipeline.h.
+    QCoro::Task<ReviewResult> performReview(LoadedDocument document, QString documentName, QString position,
+                                            QString additionalRequest, Settings settings, Credentials credentials,
+                                            CancellationToken cancellation = {}) const;
+
+    // How long a transfer may go without moving data before it fails (60 seconds; tests shorten it).
+    void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
+    // Where the streamed chat's diagnostic lines go (standard output unless replaced).
+    void setDiagnosticSink(DiagnosticSink sink) { m_diagnostics = std::move(sink); }
+
+private:
+    QNetworkAccessManager *m_network;
+    Configuration m_configuration;
+    PromptTemplates m_prompts;
+    std::chrono::milliseconds m_transferTimeout{60000};
+    DiagnosticSink m_diagnostics = standardOutputSink();
+};

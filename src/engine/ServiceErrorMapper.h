@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/ReviewError.h"
+
+#include <QByteArray>
+#include <QString>
+
+// How the service's answers become errors or answer text. The two fixed service texts exist in
+// Chinese only and are shown as they are whatever the interface language.
+namespace ServiceErrorMapper {
+
+// "无效的服务器响应。": what came back was not an HTTP response.
+ReviewError invalidServerResponse();
+
+// "服务返回错误：HTTP <code>。"
+ReviewError httpStatusError(int statusCode);
+
+// A status outside 200–299 on a one-shot request: the service's own error.message verbatim when
+// the body is an error envelope, the fixed HTTP text otherwise.
+ReviewError errorForStatus(int statusCode, const QByteArray &body);
+
+// A 2xx body: the first choice's content trimmed of white space and line breaks. Throws
+// ReviewError::decodingFailed() when the body is unreadable, has no choices or the content is
+// missing, null or blank.
+QString answerFromSuccessBody(const QByteArray &body);
+
+inline bool isSuccessStatus(int statusCode) { return statusCode >= 200 && statusCode <= 299; }
+
+} // namespace ServiceErrorMapper

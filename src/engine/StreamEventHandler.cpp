@@ -1,0 +1,149 @@
+#include "engine/StreamEventHandler.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QTextBoundaryFinder>
+
+using namespace Qt::StringLiterals;
+
+qsizetype graphemeCount(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+namespace {
+
+const QString prefix = u"DEBUG ReviewService: "_s;
+
+// A value as it appears in the delta diagnostics: strings as they are, anything else as compact
+// JSON.
+QString plainRendering(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+QString keyList(const QStringList &sortedKeys)
+{
+    QStringList quoted;
+    quoted.reserve(sortedKeys.size());
+    for (const QString &key : sortedKeys)
+        quoted.append(u'"' + key + u'"');
+    return u'[' + quoted.join(u", "_s) + u']';
+}
+
+// The first of the answer keys holding a non-empty string.
+QString answerPiece(const QJsonObject &delta)
+{
+    for (const QString &key : {u"content"_s, u"message"_s, u"text"_s}) {
+        const QJsonValue value = delta.value(key);
+        if (value.isString() && !value.toString().isEmpty())
+            return value.toString();
+    }
+    return {};
+}
+
+} // namespace
+
+StreamEventHandler::StreamEventHandler(PieceCallback onThinking, PieceCallback onResponse, DiagnosticSink diagnostics)
+    : m_onThinking(std::move(onThinking)), m_onResponse(std::move(onResponse)), m_diagnostics(std::move(diagnostics))
+{
+}
+
+void StreamEventHandler::log(const QString &text) const
+{
+    if (m_diagnostics)
+        m_diagnostics(prefix + text);
+}
+
+void StreamEventHandler::start()
+{
+    log(u"开始处理流式响应"_s);
+}
+
+void StreamEventHandler::flushThinking(const QString &diagnosticLine)
+{
+    log(diagnosticLine);
+    const QString piece = std::exchange(m_thinkingBuffer, {});
+    if (m_onThinking)
+        m_onThinking(piece);
+}
+
+StreamEventHandler::LineResult StreamEventHandler::handleLine(const QByteArray &rawLine)
+{
+    const QString line = QString::fromUtf8(rawLine).trimmed();
+    if (!line.startsWith(u"data: "_s))
+        return LineResult::proceed;
+
+    ++m_totalDataLines;
+    const QString event = line.mid(6);
+    if (event == u"[DONE]"_s) {
+        log(u"收到 [DONE] 标记，totalDataLines: "_s + QString::number(m_totalDataLines));
+        return LineResult::done;
+    }
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(event.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return LineResult::proceed;
+    const QJsonValue choicesValue = document.object().value(u"choices"_s);
+    if (!choicesValue.isArray())
+        return LineResult::proceed;
+    const QJsonArray choices = choicesValue.toArray();
+    if (choices.isEmpty())
+        return LineResult::proceed;
+    for (const QJsonValue &choice : choices) {
+        if (!choice.isObject())
+            return LineResult::proceed;
+    }
+    const QJsonValue deltaValue = choices.first().toObject().value(u"delta"_s);
+    if (!deltaValue.isObject())
+        return LineResult::proceed;
+    const QJsonObject delta = deltaValue.toObject();
+
+    if (m_totalDataLines <= 5) {
+        QStringList keys = delta.keys();
+        keys.sort();
+        log(u"Line "_s + QString::number(m_totalDataLines) + u" - delta keys: "_s + keyList(keys));
+        for (const QString &key : keys)
+            log(u"delta["_s + key + u"] = "_s + plainRendering(delta.value(key)));
+    }
+
+    const QJsonValue reasoning = delta.value(u"reasoning_content"_s);
+    if (reasoning.isString() && !reasoning.toString().isEmpty()) {
+        m_thinkingBuffer += reasoning.toString();
+        ++m_thinkingChunks;
+        const qsizetype length = graphemeCount(m_thinkingBuffer);
+        if (length >= thinkingFlushCharacters)
+            flushThinking(u"调用 onThinking，长度: "_s + QString::number(length));
+    }
+
+    const QString piece = answerPiece(delta);
+    if (!piece.isEmpty()) {
+        if (!m_thinkingBuffer.isEmpty())
+            flushThinking(u"调用 onThinking（剩余），长度: "_s + QString::number(graphemeCount(m_thinkingBuffer)));
+        log(u"调用 onResponse，长度: "_s + QString::number(graphemeCount(piece)));
+        if (m_onResponse)
+            m_onResponse(piece);
+        ++m_responseChunks;
+    }
+    return LineResult::proceed;
+}
+
+void StreamEventHandler::finish()
+{
+    log(u"流式响应处理完成，totalDataLines: "_s + QString::number(m_totalDataLines) + u", thinkingChunks: "_s
+        + QString::number(m_thinkingChunks) + u", responseChunks: "_s + QString::number(m_responseChunks));
+    if (!m_thinkingBuffer.isEmpty())
+        flushThinking(u"调用 onThinking（最后）"_s);
+}

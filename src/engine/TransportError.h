@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// A failure below HTTP: no connection, DNS, TLS, the 60-second idle timeout, or a cancelled
+// transfer. Thrown by value next to ReviewError. Callers show `description` as it is (the review
+// puts its stage prefix in front of it); `cancelled` tells a transfer that we aborted on purpose
+// from one that failed, so that a cancelled task can stay silent.
+struct TransportError : std::exception {
+    QString description;
+    bool cancelled = false;
+
+    TransportError(QString description, bool cancelled) : description(std::move(description)), cancelled(cancelled) {}
+    const char *what() const noexcept override { return "transport error"; }
+};
