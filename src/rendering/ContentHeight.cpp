@@ -1,0 +1,41 @@
+#include "rendering/ContentHeight.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ContentHeight {
+
+std::optional<double> positiveNumber(const QVariant &body)
+{
+    double value = 0;
+    switch (body.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        value = body.toDouble();
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (!std::isfinite(value) || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+int viewHeight(double contentHeight, int minimum)
+{
+    // A hostile page could report an absurd height; widgets cannot be taller than this anyway.
+    constexpr double largest = 16777215.0;
+    const double pixels = std::ceil(std::min(contentHeight, largest));
+    return std::max(static_cast<int>(pixels), minimum);
+}
+
+} // namespace ContentHeight

@@ -1,0 +1,120 @@
+#include "rendering/LazyWebView.h"
+
+#include "rendering/ContentHeight.h"
+#include "rendering/ContentHeightBridge.h"
+#include "rendering/PassthroughWebView.h"
+#include "rendering/ResultWebPage.h"
+#include "rendering/WebPageEnvironment.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWebChannel>
+
+using namespace Qt::StringLiterals;
+
+LazyWebView::LazyWebView(WebPageEnvironment &environment, std::optional<HeightRule> heightRule, QWidget *parent)
+    : QWidget(parent)
+    , m_environment(environment)
+    , m_heightRule(heightRule)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (m_heightRule) {
+        // Like a high-priority (not required) constraint: the layout gives this height unless a
+        // minimum height set from outside asks for more.
+        m_heightConstraint = m_heightRule->initial;
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+}
+
+LazyWebView::~LazyWebView()
+{
+    m_environment.withdrawPages(this);
+    // The page must go before the view it draws into.
+    if (m_webView)
+        m_webView->setPage(nullptr);
+    delete m_page;
+}
+
+QSize LazyWebView::sizeHint() const
+{
+    return {400, m_heightConstraint.value_or(400)};
+}
+
+QSize LazyWebView::minimumSizeHint() const
+{
+    return {100, m_heightConstraint.value_or(100)};
+}
+
+void LazyWebView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_webView) {
+        createWebView();
+        reload();
+    }
+}
+
+void LazyWebView::createWebView()
+{
+    m_webView = new PassthroughWebView(this);
+    m_page = new ResultWebPage(m_environment, nullptr);
+    auto *channel = new QWebChannel(m_page);
+    m_bridge = new ContentHeightBridge(m_page);
+    channel->registerObject(u"contentHeight"_s, m_bridge);
+    m_page->setWebChannel(channel);
+    m_webView->setPage(m_page);
+    layout()->addWidget(m_webView);
+    // Messages are applied from the event loop, after the call that delivered them has returned.
+    connect(m_bridge, &ContentHeightBridge::received, this, &LazyWebView::takeReportedHeight, Qt::QueuedConnection);
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok)
+            readScrollHeight();
+        pageLoadFinished();
+        Q_EMIT pageLoaded(ok);
+    });
+    webViewCreated();
+}
+
+void LazyWebView::reload()
+{
+    if (!m_webView)
+        return;
+    const QUrl url = m_environment.publishPage(this, pageHtml());
+    m_page->expectNavigation(url);
+    m_page->load(url);
+}
+
+void LazyWebView::readScrollHeight()
+{
+    if (!m_heightRule)
+        return;
+    QPointer<LazyWebView> self(this);
+    m_page->runJavaScript(u"document.documentElement.scrollHeight"_s, [self](const QVariant &result) {
+        if (self)
+            QMetaObject::invokeMethod(self, [self, result] {
+                if (self)
+                    self->takeReportedHeight(result);
+            }, Qt::QueuedConnection);
+    });
+}
+
+void LazyWebView::takeReportedHeight(const QVariant &body)
+{
+    if (!m_heightRule)
+        return;
+    const std::optional<double> height = ContentHeight::positiveNumber(body);
+    if (!height)
+        return;
+    const int constraint = ContentHeight::viewHeight(*height, m_heightRule->minimum);
+    if (m_heightConstraint == constraint)
+        return;
+    m_heightConstraint = constraint;
+    updateGeometry();
+    // A view shown on its own (no layout above it) sizes itself.
+    if (isWindow())
+        resize(width(), constraint);
+    Q_EMIT heightConstraintChanged(constraint);
+}

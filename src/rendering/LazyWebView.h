@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+class ContentHeightBridge;
+class PassthroughWebView;
+class ResultWebPage;
+class WebPageEnvironment;
+
+// The part the markdown and the diagram views share: a plain widget that creates its web view
+// only when it is first shown (so opening the application does not start the web engine), loads
+// its page again on every update, and, when it follows its content, takes the height the page
+// reports ("contentHeight" messages and the scrollHeight read after loading).
+class LazyWebView : public QWidget {
+    Q_OBJECT
+public:
+    struct HeightRule {
+        int initial;
+        int minimum;
+    };
+
+    // Without a height rule the view fills whatever space its layout gives it.
+    LazyWebView(WebPageEnvironment &environment, std::optional<HeightRule> heightRule, QWidget *parent);
+    ~LazyWebView() override;
+
+    // The web view, or nullptr until the widget has been shown once.
+    PassthroughWebView *webView() const { return m_webView; }
+    ResultWebPage *page() const { return m_page; }
+
+    // The height the view asks its layout for (only when it follows its content).
+    std::optional<int> heightConstraint() const { return m_heightConstraint; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void heightConstraintChanged(int height);
+    // A page finished loading (ok is false when it could not be loaded).
+    void pageLoaded(bool ok);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // Loads the current page again (before the first show there is nothing to load yet).
+    void reload();
+    virtual QString pageHtml() const = 0;
+    virtual void webViewCreated() {}
+    virtual void pageLoadFinished() {}
+    WebPageEnvironment &environment() const { return m_environment; }
+
+private:
+    void createWebView();
+    void takeReportedHeight(const QVariant &body);
+    void readScrollHeight();
+
+    WebPageEnvironment &m_environment;
+    std::optional<HeightRule> m_heightRule;
+    std::optional<int> m_heightConstraint;
+    PassthroughWebView *m_webView = nullptr;
+    ResultWebPage *m_page = nullptr;
+    ContentHeightBridge *m_bridge = nullptr;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// How a diagram page sits in its view: `inline` grows with the diagram inside the results pane
+// (no page scrolling, no magnification); `zoom` fills the zoom sheet, scrolls and magnifies.
+enum class MermaidWebViewLayout { inline_, zoom };
+
+// The Mermaid page: mermaid draws the diagram, then node borders and edges are recoloured from the
+// node fills, and the page reports its content height to the view.
+namespace MermaidPage {
+
+// Base64 of "<directory>/mermaid.min.js", or nothing when missing, unreadable, 1024 bytes or
+// smaller, or a placeholder.
+std::optional<QString> bundledMermaidBase64(const QString &directory);
+
+// The code written inside a JavaScript template string so that the page receives it unchanged:
+// backslashes doubled, backticks and "${" escaped.
+QString escapedForTemplateString(const QString &code);
+
+// The complete page for a diagram in the given layout.
+QString html(const QString &diagram, MermaidWebViewLayout layout, const QString &scriptDirectory);
+
+} // namespace MermaidPage

@@ -1,0 +1,153 @@
+#include "rendering/MermaidSectionView.h"
+
+#include "core/L.h"
+#include "rendering/MagnifierIcon.h"
+#include "rendering/MermaidCode.h"
+#include "rendering/MermaidWebView.h"
+#include "rendering/MermaidZoomSheet.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int frameRadius = 12;
+// Keeps the square corners of the web view inside the rounded outline.
+constexpr int frameInset = 4;
+constexpr int zoomButtonInset = 10;
+
+QColor secondary(const QPalette &palette, qreal opacity)
+{
+    QColor color = palette.color(QPalette::WindowText);
+    color.setAlphaF(opacity);
+    return color;
+}
+
+} // namespace
+
+MermaidSectionView::MermaidSectionView(WebPageEnvironment &environment, QWidget *parent)
+    : QWidget(parent)
+    , m_environment(environment)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+void MermaidSectionView::setContent(const QString &content)
+{
+    m_content = content;
+    rebuild();
+}
+
+std::optional<QString> MermaidSectionView::normalizedMermaid() const
+{
+    return MermaidCode::normalizedMermaid(m_content);
+}
+
+void MermaidSectionView::rebuild()
+{
+    delete m_diagram;
+    m_diagram = nullptr;
+    delete m_fallback;
+    m_fallback = nullptr;
+    delete m_zoomButton;
+    m_zoomButton = nullptr;
+    auto *column = static_cast<QVBoxLayout *>(layout());
+
+    const std::optional<QString> code = normalizedMermaid();
+    if (!code) {
+        column->setContentsMargins(0, 40, 0, 40);
+        m_fallback = new QLabel(L::text(u"未检测到可渲染的 Mermaid 流程图。"_s, u"No renderable Mermaid diagram detected."_s), this);
+        m_fallback->setObjectName(u"mermaidFallback"_s);
+        m_fallback->setWordWrap(true);
+        m_fallback->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        m_fallback->setForegroundRole(QPalette::PlaceholderText);
+        column->addWidget(m_fallback);
+        update();
+        return;
+    }
+
+    column->setContentsMargins(frameInset, frameInset, frameInset, frameInset);
+    m_diagram = new MermaidWebView(m_environment, MermaidWebViewLayout::inline_, this);
+    m_diagram->setMermaidDiagram(*code);
+    column->addWidget(m_diagram);
+
+    m_zoomButton = new QToolButton(this);
+    m_zoomButton->setObjectName(u"zoomButton"_s);
+    m_zoomButton->setToolTip(L::text(u"放大查看"_s, u"View larger"_s));
+    m_zoomButton->setCursor(Qt::PointingHandCursor);
+    styleZoomButton();
+    connect(m_zoomButton, &QToolButton::clicked, this, &MermaidSectionView::presentZoom);
+    m_zoomButton->show();
+    m_zoomButton->raise();
+    placeZoomButton();
+    update();
+}
+
+void MermaidSectionView::styleZoomButton()
+{
+    if (!m_zoomButton)
+        return;
+    const QPalette palette = this->palette();
+    m_zoomButton->setIcon(MagnifierIcon::icon(MagnifierIcon::Sign::none, palette.color(QPalette::WindowText), 14));
+    m_zoomButton->setIconSize({14, 14});
+    QColor background = palette.color(QPalette::Window);
+    background.setAlphaF(0.85);
+    const QColor outline = secondary(palette, 0.18);
+    m_zoomButton->setStyleSheet(
+        u"QToolButton { padding: 8px; border-radius: 10px; border: 1px solid %1; background: %2; }"
+        u"QToolButton:hover { background: %3; }"_s.arg(outline.name(QColor::HexArgb), background.name(QColor::HexArgb),
+                                                         palette.color(QPalette::Midlight).name()));
+    m_zoomButton->adjustSize();
+}
+
+void MermaidSectionView::presentZoom()
+{
+    const std::optional<QString> code = normalizedMermaid();
+    if (!code || m_zoomSheet)
+        return;
+    m_zoomSheet = new MermaidZoomSheet(m_environment, *code, window());
+    m_zoomSheet->setAttribute(Qt::WA_DeleteOnClose, true);
+    connect(m_zoomSheet, &QDialog::finished, this, [this] { Q_EMIT zoomPresentedChanged(false); });
+    m_zoomSheet->open();
+    Q_EMIT zoomPresentedChanged(true);
+}
+
+void MermaidSectionView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeZoomButton();
+}
+
+void MermaidSectionView::placeZoomButton()
+{
+    if (!m_zoomButton)
+        return;
+    m_zoomButton->move(width() - m_zoomButton->width() - zoomButtonInset, zoomButtonInset);
+}
+
+void MermaidSectionView::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_diagram)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(secondary(palette(), 0.15), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), frameRadius, frameRadius);
+}
+
+void MermaidSectionView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        styleZoomButton();
+}

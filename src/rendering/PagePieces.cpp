@@ -1,0 +1,28 @@
+#include "rendering/PagePieces.h"
+
+#include <QFile>
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace PagePieces {
+
+const QString &piece(const QString &fileName)
+{
+    // Pieces are compiled in, so a missing one is a build fault; it yields an empty text rather
+    // than a crash. Only the UI thread builds pages, so the cache needs no lock.
+    static QHash<QString, QString> cache;
+    auto it = cache.find(fileName);
+    if (it == cache.end()) {
+        QFile file(u":/rendering/pages/"_s + fileName);
+        QString text;
+        if (file.open(QIODevice::ReadOnly))
+            text = QString::fromUtf8(file.readAll());
+        else
+            qWarning("Missing page piece %s", qUtf8Printable(fileName));
+        it = cache.insert(fileName, text);
+    }
+    return *it;
+}
+
+} // namespace PagePieces

@@ -1,0 +1,84 @@
+#include "rendering/PassthroughWebView.h"
+
+#include <QAction>
+#include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QWebEnginePage>
+#include <QWheelEvent>
+
+using namespace Qt::StringLiterals;
+
+PassthroughWebView::PassthroughWebView(QWidget *parent)
+    : QWebEngineView(parent)
+{
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+bool PassthroughWebView::event(QEvent *event)
+{
+    // The engine draws into a child widget it creates itself; wheel events arrive there.
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    return QWebEngineView::event(event);
+}
+
+bool PassthroughWebView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && watched != this)
+        forwardWheel(static_cast<QWheelEvent *>(event));
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+void PassthroughWebView::forwardWheel(QWheelEvent *event)
+{
+    QWidget *container = parentWidget();
+    if (!container)
+        return;
+    // The page sees the wheel as usual; the same wheel then goes, unchanged, to the widget the
+    // view sits in, which passes it up to the enclosing scroll area.
+    const QPointF position = mapTo(container, event->position().toPoint());
+    QWheelEvent copy(position, event->globalPosition(), event->pixelDelta(), event->angleDelta(), event->buttons(),
+                     event->modifiers(), event->phase(), event->inverted(), event->source());
+    QCoreApplication::sendEvent(container, &copy);
+}
+
+void PassthroughWebView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    // Leaving the page, saving it or opening other windows has no place on a result page.
+    const QList<QWebEnginePage::WebAction> unwanted = {
+        QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::Reload, QWebEnginePage::ReloadAndBypassCache,
+        QWebEnginePage::Stop, QWebEnginePage::ViewSource, QWebEnginePage::SavePage,
+        QWebEnginePage::OpenLinkInThisWindow, QWebEnginePage::OpenLinkInNewWindow,
+        QWebEnginePage::OpenLinkInNewTab, QWebEnginePage::OpenLinkInNewBackgroundTab,
+        QWebEnginePage::DownloadLinkToDisk, QWebEnginePage::DownloadImageToDisk,
+        QWebEnginePage::DownloadMediaToDisk, QWebEnginePage::InspectElement,
+    };
+    for (QWebEnginePage::WebAction action : unwanted)
+        menu->removeAction(pageAction(action));
+    // The inspector stays at hand for whoever needs to look into a page.
+    menu->addSeparator();
+    menu->addAction(tr("Inspect"), this, &PassthroughWebView::showInspector);
+    menu->setAttribute(Qt::WA_DeleteOnClose, true);
+    menu->popup(event->globalPos());
+}
+
+void PassthroughWebView::showInspector()
+{
+    if (!m_inspector) {
+        m_inspector = new QWebEngineView(this->window());
+        m_inspector->setWindowFlag(Qt::Window, true);
+        m_inspector->setAttribute(Qt::WA_DeleteOnClose, true);
+        m_inspector->setWindowTitle(tr("Inspector"));
+        m_inspector->resize(900, 600);
+        auto *inspectorPage = new QWebEnginePage(page()->profile(), m_inspector);
+        m_inspector->setPage(inspectorPage);
+        page()->setDevToolsPage(inspectorPage);
+    }
+    m_inspector->show();
+    m_inspector->raise();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPointer>
+#include <QWebEngineView>
+
+// The web view of the result pages. The pages sit inside a scrolling results pane and have no
+// scrolling of their own, so a wheel turned over a page scrolls the pane.
+class PassthroughWebView : public QWebEngineView {
+    Q_OBJECT
+public:
+    explicit PassthroughWebView(QWidget *parent = nullptr);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void forwardWheel(QWheelEvent *event);
+    void showInspector();
+
+    QPointer<QWebEngineView> m_inspector;
+};

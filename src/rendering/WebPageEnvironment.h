@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+class QWebEngineProfile;
+class PageRequestFilter;
+class PageSchemeHandler;
+
+// What every result page shares: one off-the-record web profile (no cookies, cache or storage on
+// disk), the filter that keeps pages off the network, the pages' HTML served from memory, and the
+// folder of the bundled libraries. The application creates one and hands it to the views.
+//
+// Nothing of the web engine starts until the first page is shown: the profile is made on demand.
+class WebPageEnvironment : public QObject {
+    Q_OBJECT
+public:
+    // The scheme the pages are served under. Pages carrying a whole library exceed what
+    // QWebEnginePage::setHtml accepts (2 MB), so the HTML is handed over by a scheme handler.
+    static constexpr char pageScheme[] = "pactora-page";
+
+    // Registers the page scheme with the web engine. Must run before any web engine object
+    // exists (the application calls it first thing in main); later calls do nothing.
+    static void registerPageScheme();
+
+    explicit WebPageEnvironment(QString scriptDirectory, QObject *parent = nullptr);
+    ~WebPageEnvironment() override;
+
+    // Where "marked.min.js", "dompurify.min.js" and "mermaid.min.js" are looked up.
+    const QString &scriptDirectory() const { return m_scriptDirectory; }
+
+    // The shared profile, created on the first call.
+    QWebEngineProfile *profile();
+    bool hasStarted() const { return m_profile != nullptr; }
+
+    // Makes html loadable under a fresh URL and drops what was published earlier for the same
+    // owner; the caller loads the returned URL.
+    QUrl publishPage(const QObject *owner, const QString &html);
+    void withdrawPages(const QObject *owner);
+    QByteArray publishedPage(const QUrl &url) const;
+
+    // Opens a link the user clicked in a page; the system browser by default. Tests replace it.
+    void setExternalLinkHandler(std::function<void(const QUrl &)> handler);
+    void openExternalLink(const QUrl &url) const;
+
+private:
+    QString m_scriptDirectory;
+    QWebEngineProfile *m_profile = nullptr;
+    PageRequestFilter *m_filter = nullptr;
+    PageSchemeHandler *m_schemeHandler = nullptr;
+    QHash<const QObject *, QPair<QUrl, QByteArray>> m_pages;
+    quint64 m_nextPageNumber = 1;
+    std::function<void(const QUrl &)> m_externalLinkHandler;
+};
