@@ -1,0 +1,81 @@
+#include "persistence/FileStorage.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace FileStorage {
+
+bool exists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+std::optional<QString> createPrivateFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return std::nullopt;
+    if (exists(path))
+        return u"Could not create the folder %1: something else is in its place"_s.arg(path);
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath()) {
+        if (std::optional<QString> error = createPrivateFolder(parent))
+            return error;
+    }
+    if (!QDir(parent).mkdir(info.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return u"Could not create the folder %1"_s.arg(path);
+    return std::nullopt;
+}
+
+std::optional<QString> writeAtomically(const QString &path, const QByteArray &data,
+                                       std::optional<QFileDevice::Permissions> permissions)
+{
+    QSaveFile file(path);
+    // Unbuffered, so a short write (full disk, size limit) is seen here: through the buffer,
+    // Qt 6.4 reports a write that stopped part-way as a success and would commit a cut file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    // The temporary file is renamed over the old one on commit, so setting the permissions
+    // here means the content is never readable by others, not even for a moment.
+    if (permissions && !file.setPermissions(*permissions)) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    qint64 written = 0;
+    while (written < data.size()) {
+        // The write after a short one fails with the system's reason (for example "No space left").
+        const qint64 n = file.write(data.constData() + written, data.size() - written);
+        if (n <= 0) {
+            const QString error = file.errorString();
+            file.cancelWriting();
+            return error;
+        }
+        written += n;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+std::optional<QString> moveUnreadableFileAside(const QString &path)
+{
+    const QString stem = path + u".unreadable-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
+    QString target = stem;
+    for (int n = 2; exists(target); ++n)
+        target = stem + u'-' + QString::number(n);
+    QFile file(path);
+    if (!file.rename(target))
+        return file.errorString();
+    // The kept file holds the user's data: it stays private even if the original was not.
+    QFile::setPermissions(target, ownerOnly);
+    return std::nullopt;
+}
+
+} // namespace FileStorage

@@ -1,0 +1,148 @@
+#include "persistence/HistoryController.h"
+
+#include "core/L.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+HistoryController::HistoryController(std::unique_ptr<HistoryStore> store, QObject *parent)
+    : QObject(parent)
+    , m_store(store ? std::move(store) : std::make_unique<HistoryStore>())
+{
+    m_firstLoad.start();
+    QTimer::singleShot(0, this, [this] { (void)loadFromDisk(); });
+}
+
+HistoryController::~HistoryController()
+{
+    // Saves still waiting for the first load wake up, see that the controller is gone and stop.
+    if (!m_firstLoadDone)
+        m_firstLoad.finish();
+}
+
+QCoro::Task<> HistoryController::loadFromDisk()
+{
+    QPointer<HistoryController> self(this);
+    const std::optional<QList<HistoryRecord>> loaded = co_await m_store->load();
+    if (!self)
+        co_return;
+    if (loaded) {
+        QList<HistoryRecord> records = *loaded;
+        if (!m_firstLoadDone && !m_records.isEmpty()) {
+            // Entries made while the first load was running are kept beside what was read.
+            QSet<QUuid> known;
+            for (const HistoryRecord &record : records)
+                known.insert(record.id);
+            for (const HistoryRecord &record : std::as_const(m_records)) {
+                if (!known.contains(record.id))
+                    records.append(record);
+            }
+        }
+        m_records = std::move(records);
+        sortRecords();
+        Q_EMIT recordsChanged();
+    }
+    if (!m_firstLoadDone) {
+        m_firstLoadDone = true;
+        m_firstLoad.finish();
+    }
+}
+
+QCoro::Task<HistoryRecord> HistoryController::createDraftRecord(QString title)
+{
+    HistoryRecord record;
+    record.id = QUuid::createUuid();
+    record.title = std::move(title);
+    record.status = HistoryRecord::Status::draft;
+    record.createdAt = Timestamp::now();
+    record.updatedAt = Timestamp::now();
+    m_records.prepend(record);
+    sortRecords();
+    Q_EMIT recordsChanged();
+    co_await persist();
+    co_return record;
+}
+
+QCoro::Task<> HistoryController::updateTitle(QUuid id, QString title)
+{
+    const auto it = std::find_if(m_records.begin(), m_records.end(), [&](const HistoryRecord &r) { return r.id == id; });
+    if (it == m_records.end())
+        co_return;
+    it->title = displayTitle(title);
+    it->updatedAt = Timestamp::now();
+    Q_EMIT recordsChanged();
+    co_await persist();
+}
+
+QCoro::Task<> HistoryController::applyReviewResult(QUuid id, ReviewResult reviewResult, QString contractText)
+{
+    const auto it = std::find_if(m_records.begin(), m_records.end(), [&](const HistoryRecord &r) { return r.id == id; });
+    if (it == m_records.end())
+        co_return;
+    if (reviewResult.conversations.sessions.isEmpty()) {
+        const Timestamp now = Timestamp::now();
+        reviewResult.conversations.sessions.append({QUuid::createUuid(), L::firstConversationTitle, {}, now, now});
+    }
+    const QString title = displayTitle(reviewResult.documentName);
+    it->applyReviewResult(reviewResult, contractText, title);
+    sortRecords();
+    Q_EMIT recordsChanged();
+    co_await persist();
+}
+
+QCoro::Task<> HistoryController::updateReviewResult(QUuid id, std::function<void(ReviewResult &)> mutate)
+{
+    const auto it = std::find_if(m_records.begin(), m_records.end(),
+                                 [&](const HistoryRecord &r) { return r.reviewResult && r.reviewResult->id == id; });
+    if (it == m_records.end())
+        co_return;
+    if (mutate)
+        mutate(*it->reviewResult);
+    it->updatedAt = Timestamp::now();
+    sortRecords();
+    Q_EMIT recordsChanged();
+    co_await persist();
+}
+
+QCoro::Task<> HistoryController::deleteRecord(QUuid id)
+{
+    m_records.removeIf([&](const HistoryRecord &r) { return r.id == id; });
+    Q_EMIT recordsChanged();
+    co_await persist();
+}
+
+QString HistoryController::displayTitle(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return name;
+    const qsizetype componentStart = trimmed.lastIndexOf(u'/') + 1;
+    const qsizetype dot = trimmed.lastIndexOf(u'.');
+    const QString withoutExtension = dot >= componentStart ? trimmed.left(dot) : trimmed;
+    return withoutExtension.isEmpty() ? trimmed : withoutExtension;
+}
+
+void HistoryController::sortRecords()
+{
+    std::stable_sort(m_records.begin(), m_records.end(),
+                     [](const HistoryRecord &a, const HistoryRecord &b) { return a.updatedAt > b.updatedAt; });
+}
+
+QCoro::Task<> HistoryController::persist()
+{
+    QPointer<HistoryController> self(this);
+    if (!m_firstLoadDone) {
+        co_await m_firstLoad.future();
+        if (!self)
+            co_return;
+    }
+    // The copy is taken now; later changes are written by their own saves.
+    HistoryStore *store = m_store.get();
+    co_await store->save(m_records);
+    // A failed save is dropped on purpose: the list keeps the change, the file its old content.
+}

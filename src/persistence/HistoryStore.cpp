@@ -1,0 +1,88 @@
+#include "persistence/HistoryStore.h"
+
+#include "core/AppPaths.h"
+#include "core/RecordJson.h"
+#include "persistence/FileStorage.h"
+
+#include <QCoroFuture>
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::optional<QList<HistoryRecord>> readHistory(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return RecordJson::decodeHistory(file.readAll());
+}
+
+} // namespace
+
+QString HistoryStore::defaultFileURL()
+{
+    return AppPaths::applicationSupportDirectory() + u'/' + QString::fromUtf16(AppPaths::historyFileName);
+}
+
+HistoryStore::HistoryStore(QString fileURL) : m_fileURL(std::move(fileURL))
+{
+    // One thread: operations run one at a time, first asked, first done.
+    m_worker.setMaxThreadCount(1);
+    m_worker.setObjectName(u"HistoryStore"_s);
+}
+
+HistoryStore::~HistoryStore()
+{
+    m_worker.waitForDone();
+}
+
+// The futures are named locals: GCC 12 mishandles temporaries with destructors inside a
+// co_await expression (they can be destroyed twice). Nothing of the store is touched after the
+// wait: it may be gone by then.
+QCoro::Task<std::optional<QList<HistoryRecord>>> HistoryStore::load()
+{
+    QFuture<std::optional<QList<HistoryRecord>>> future = QtConcurrent::run(&m_worker, [this] { return loadNow(); });
+    co_return co_await future;
+}
+
+QCoro::Task<std::optional<QString>> HistoryStore::save(QList<HistoryRecord> records)
+{
+    QFuture<std::optional<QString>> future = QtConcurrent::run(&m_worker, [this, records] { return saveNow(records); });
+    co_return co_await future;
+}
+
+std::optional<QList<HistoryRecord>> HistoryStore::loadNow()
+{
+    if (AppPaths::ensureApplicationDirectoriesExist())
+        return std::nullopt;
+    if (!FileStorage::exists(m_fileURL)) {
+        m_fileState = FileState::readable;
+        return QList<HistoryRecord>();
+    }
+    std::optional<QList<HistoryRecord>> records = readHistory(m_fileURL);
+    m_fileState = records ? FileState::readable : FileState::unreadable;
+    return records;
+}
+
+std::optional<QString> HistoryStore::saveNow(const QList<HistoryRecord> &records)
+{
+    if (std::optional<QString> error = FileStorage::createPrivateFolder(QFileInfo(m_fileURL).absolutePath()))
+        return error;
+    // A save that was not preceded by a load of this store must still not write over a file
+    // it cannot read; that check costs one read, once.
+    if (m_fileState == FileState::unknown && FileStorage::exists(m_fileURL))
+        m_fileState = readHistory(m_fileURL) ? FileState::readable : FileState::unreadable;
+    if (m_fileState == FileState::unreadable && FileStorage::exists(m_fileURL)) {
+        if (std::optional<QString> error = FileStorage::moveUnreadableFileAside(m_fileURL))
+            return error;
+    }
+    if (std::optional<QString> error =
+            FileStorage::writeAtomically(m_fileURL, RecordJson::encodeHistory(records), FileStorage::ownerOnly))
+        return error;
+    m_fileState = FileState::readable;
+    return std::nullopt;
+}

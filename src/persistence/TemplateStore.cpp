@@ -1,0 +1,59 @@
+#include "persistence/TemplateStore.h"
+
+#include "core/AppPaths.h"
+#include "core/RecordJson.h"
+#include "persistence/FileStorage.h"
+
+#include <QFile>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::optional<QList<RequirementTemplate>> readTemplates(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return RecordJson::decodeTemplates(file.readAll());
+}
+
+std::optional<QString> writeTemplates(const QString &path, const QList<RequirementTemplate> &templates)
+{
+    if (std::optional<QString> error = AppPaths::ensureApplicationDirectoriesExist())
+        return error;
+    // The list in memory started empty because this file could not be read; keep the file
+    // rather than write over what the user had. The file is small, so checking it each time
+    // costs nothing worth a cached state.
+    if (FileStorage::exists(path) && !readTemplates(path)) {
+        if (std::optional<QString> error = FileStorage::moveUnreadableFileAside(path))
+            return error;
+    }
+    return FileStorage::writeAtomically(path, RecordJson::encodeTemplates(templates));
+}
+
+} // namespace
+
+QString TemplateStore::defaultFileURL()
+{
+    return AppPaths::applicationSupportDirectory() + u'/' + QString::fromUtf16(AppPaths::templatesFileName);
+}
+
+TemplateStore::TemplateStore(QString fileURL) : m_fileURL(std::move(fileURL)) {}
+
+QList<RequirementTemplate> TemplateStore::load() const
+{
+    if (!QFile::exists(m_fileURL))
+        AppPaths::ensureApplicationDirectoriesExist(); // may copy the legacy file; a failure only means no templates
+    return readTemplates(m_fileURL).value_or(QList<RequirementTemplate>());
+}
+
+void TemplateStore::save(const QList<RequirementTemplate> &templates) const
+{
+    if (const std::optional<QString> error = writeTemplates(m_fileURL, templates)) {
+        const QByteArray line = (u"TemplateStore save error: "_s + *error + u'\n').toUtf8();
+        std::fputs(line.constData(), stdout);
+        std::fflush(stdout);
+    }
+}

@@ -1,0 +1,89 @@
+// Runs against the real secret store: a private D-Bus session with an unlocked gnome-keyring.
+#include "core/AppPaths.h"
+#include "persistence/CredentialsStorage.h"
+#include "support/TempHome.h"
+
+#include <QFileInfo>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Each test has its own secret store entry, removed again at the end.
+class CredentialsStorageTest : public testing::Test
+{
+protected:
+    ~CredentialsStorageTest() override { QCoro::waitFor(storage().clear()); }
+
+    CredentialsStorage storage() const { return CredentialsStorage(CredentialsStorage::defaultFileURL(), m_service); }
+    Credentials load() const { return QCoro::waitFor(storage().load()); }
+    std::optional<QString> save(const QString &key) const { return QCoro::waitFor(storage().save(key)); }
+    std::optional<QString> clear() const { return QCoro::waitFor(storage().clear()); }
+
+    TempHome m_home;
+    const QString m_service = u"PactoraReviewTest-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+};
+
+} // namespace
+
+TEST_F(CredentialsStorageTest, nothingStoredGivesAnEmptyKeyAndClearingNothingIsFine)
+{
+    EXPECT_EQ(storage().service(), m_service);
+    EXPECT_EQ(storage().key(), u"apiKey"_s);
+    EXPECT_EQ(CredentialsStorage().service(), u"PactoraReview"_s);
+    EXPECT_EQ(storage().fileURL(), m_home.dataHome() + u"/PactoraReview/credentials.json"_s);
+
+    EXPECT_EQ(load(), Credentials{});
+    EXPECT_TRUE(QFileInfo(AppPaths::applicationSupportDirectory()).isDir()); // the missing file led to the folder
+    EXPECT_EQ(clear(), std::nullopt);
+    EXPECT_EQ(clear(), std::nullopt);
+}
+
+TEST_F(CredentialsStorageTest, aSavedKeySurvivesARestartAndIsNeverWrittenToAFile)
+{
+    const QString key = u"sk-测试 key/with\"quotes"_s;
+    EXPECT_EQ(save(key), std::nullopt);
+    EXPECT_EQ(load(), Credentials{key}); // a new storage object each time, as after a restart
+    EXPECT_FALSE(QFileInfo::exists(storage().fileURL()));
+
+    EXPECT_EQ(save(u"sk-second"_s), std::nullopt);
+    EXPECT_EQ(load(), Credentials{u"sk-second"_s});
+    EXPECT_EQ(clear(), std::nullopt);
+    EXPECT_EQ(load(), Credentials{});
+}
+
+TEST_F(CredentialsStorageTest, theOlderCredentialsFileIsReadAndRemovedOnSave)
+{
+    TempHome::writeFile(storage().fileURL(), R"({"apiKey": "sk-from-file", "other": 1})");
+    EXPECT_EQ(load(), Credentials{u"sk-from-file"_s});
+
+    EXPECT_EQ(save(u"sk-new"_s), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(storage().fileURL()));
+    EXPECT_EQ(load(), Credentials{u"sk-new"_s});
+}
+
+TEST_F(CredentialsStorageTest, theOlderCredentialsFileIsRemovedOnClear)
+{
+    TempHome::writeFile(storage().fileURL(), R"({"apiKey": "sk-from-file"})");
+    EXPECT_EQ(clear(), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(storage().fileURL()));
+    EXPECT_EQ(load(), Credentials{});
+}
+
+TEST_F(CredentialsStorageTest, aKeyInTheLegacyFolderIsCopiedAndInForceAtOnce)
+{
+    TempHome::writeFile(AppPaths::legacyApplicationSupportDirectory() + u"/credentials.json"_s, R"({"apiKey":"sk-legacy"})");
+    EXPECT_EQ(load(), Credentials{u"sk-legacy"_s});
+    EXPECT_TRUE(QFileInfo::exists(storage().fileURL()));
+}
+
+TEST_F(CredentialsStorageTest, anUnusableCredentialsFileGivesAnEmptyKey)
+{
+    for (const QByteArray &content : {QByteArray(R"({"key": "sk"})"), QByteArray(R"({"apiKey": 42})"),
+                                      QByteArray(R"(["sk"])"), QByteArray("sk-plain-text"), QByteArray()}) {
+        TempHome::writeFile(storage().fileURL(), content);
+        EXPECT_EQ(load(), Credentials{}) << content.toStdString();
+    }
+}

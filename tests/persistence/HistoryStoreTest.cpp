@@ -1,0 +1,153 @@
+#include "HistoryFixtures.h"
+#include "core/AppPaths.h"
+#include "core/RecordJson.h"
+#include "persistence/HistoryStore.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::optional<QList<HistoryRecord>> load(HistoryStore &store)
+{
+    return QCoro::waitFor(store.load());
+}
+
+std::optional<QString> save(HistoryStore &store, const QList<HistoryRecord> &records)
+{
+    return QCoro::waitFor(store.save(records));
+}
+
+QStringList unreadableCopies(const QString &path)
+{
+    const QFileInfo info(path);
+    return QDir(info.absolutePath()).entryList({info.fileName() + u".unreadable-*"_s}, QDir::Files);
+}
+
+} // namespace
+
+TEST(HistoryStore, noFileIsAnEmptyHistoryAndTheFolderExistsAfterwards)
+{
+    TempHome home;
+    HistoryStore store;
+    EXPECT_EQ(store.fileURL(), home.dataHome() + u"/PactoraReview/history.json"_s);
+    EXPECT_EQ(load(store), QList<HistoryRecord>());
+    EXPECT_EQ(TempHome::posixMode(AppPaths::applicationSupportDirectory()), 0700);
+    EXPECT_FALSE(QFileInfo::exists(store.fileURL()));
+}
+
+TEST(HistoryStore, draftsAndCompletedReviewsWithChatsRoundTripInTheFileFormat)
+{
+    TempHome home;
+    const QList<HistoryRecord> records{completedRecord(u"lease/2024.docx"_s, 700000000.5), draftRecord(u"新的审阅"_s, 12.25)};
+    {
+        HistoryStore store;
+        EXPECT_EQ(save(store, records), std::nullopt);
+    }
+    HistoryStore reopened;
+    EXPECT_EQ(load(reopened), records);
+
+    const QByteArray bytes = TempHome::readFile(reopened.fileURL());
+    EXPECT_EQ(bytes, RecordJson::encodeHistory(records));
+    EXPECT_TRUE(bytes.startsWith("[\n    {\n"));
+    EXPECT_TRUE(bytes.contains("lease/2024.docx"));
+    EXPECT_FALSE(bytes.contains("\\/"));
+    EXPECT_TRUE(bytes.contains("700000000.5"));
+    EXPECT_TRUE(bytes.contains(RecordJson::uuidString(records[1].id).toUtf8()));
+    EXPECT_EQ(TempHome::posixMode(reopened.fileURL()), 0600);
+}
+
+TEST(HistoryStore, readsAFileWrittenByAnotherProgram)
+{
+    TempHome home;
+    HistoryStore store;
+    TempHome::writeFile(store.fileURL(), R"([{"updatedAt": 2.5, "createdAt": 1, "extra": true, "status": "draft",
+        "title": "租赁", "id": "0f8fad5b-d9cb-469f-a165-70867728950e", "contractText": null}])");
+    const auto loaded = load(store);
+    ASSERT_TRUE(loaded.has_value());
+    ASSERT_EQ(loaded->size(), 1);
+    EXPECT_EQ(loaded->first().id, QUuid::fromString(u"0F8FAD5B-D9CB-469F-A165-70867728950E"_s));
+    EXPECT_EQ(loaded->first().title, u"租赁"_s);
+    EXPECT_EQ(loaded->first().updatedAt, Timestamp{2.5});
+}
+
+TEST(HistoryStore, aLegacyHistoryIsCopiedBeforeTheFirstLoad)
+{
+    TempHome home;
+    const QList<HistoryRecord> records{draftRecord(u"旧的"_s, 5)};
+    TempHome::writeFile(AppPaths::legacyApplicationSupportDirectory() + u"/history.json"_s, RecordJson::encodeHistory(records));
+    HistoryStore store;
+    EXPECT_EQ(load(store), records);
+}
+
+// One malformed record fails the load; the next save keeps that file aside instead of replacing it.
+TEST(HistoryStore, anUnreadableFileIsMovedAsideOnceBeforeTheNextSave)
+{
+    TempHome home;
+    HistoryStore store;
+    QJsonObject broken = RecordJson::toJson(draftRecord(u"b"_s, 2));
+    broken.remove(u"createdAt"_s);
+    const QByteArray unreadable = RecordJson::encodeHistory({draftRecord(u"a"_s, 1)}).replace("]", "") + "," +
+                                  QJsonDocument(broken).toJson() + "]";
+    TempHome::writeFile(store.fileURL(), unreadable);
+    QFile::setPermissions(store.fileURL(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+
+    EXPECT_EQ(load(store), std::nullopt);
+    const QList<HistoryRecord> fresh{draftRecord(u"新的审阅"_s, 3)};
+    EXPECT_EQ(save(store, fresh), std::nullopt);
+    EXPECT_EQ(save(store, fresh), std::nullopt);
+
+    EXPECT_EQ(load(store), fresh);
+    const QStringList kept = unreadableCopies(store.fileURL());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QRegularExpression(u"^history\\.json\\.unreadable-\\d{8}-\\d{6}$"_s).match(kept[0]).hasMatch());
+    const QString keptPath = QFileInfo(store.fileURL()).absolutePath() + u'/' + kept[0];
+    EXPECT_EQ(TempHome::readFile(keptPath), unreadable);
+    EXPECT_EQ(TempHome::posixMode(keptPath), 0600);
+}
+
+TEST(HistoryStore, aSaveWithoutAnEarlierLoadDoesNotWriteOverAnUnreadableFile)
+{
+    TempHome home;
+    const QString path = HistoryStore::defaultFileURL();
+    TempHome::writeFile(path, "{ not json");
+    HistoryStore store;
+    EXPECT_EQ(save(store, {}), std::nullopt);
+    const QStringList kept = unreadableCopies(path);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(TempHome::readFile(QFileInfo(path).absolutePath() + u'/' + kept[0]), "{ not json");
+    EXPECT_EQ(TempHome::readFile(path), "[\n]\n");
+}
+
+TEST(HistoryStore, savingCreatesPrivateFoldersAndMakesAnExistingFilePrivate)
+{
+    TempHome home;
+    const QString path = home.path() + u"/a/b/history.json"_s;
+    HistoryStore store(path);
+    EXPECT_EQ(save(store, {draftRecord(u"x"_s, 1)}), std::nullopt);
+    EXPECT_EQ(TempHome::posixMode(home.path() + u"/a"_s), 0700);
+    EXPECT_EQ(TempHome::posixMode(home.path() + u"/a/b"_s), 0700);
+    EXPECT_EQ(TempHome::posixMode(path), 0600);
+
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_EQ(save(store, {}), std::nullopt);
+    EXPECT_EQ(TempHome::posixMode(path), 0600);
+}
+
+TEST(HistoryStore, aFolderThatCannotBeCreatedFailsTheSave)
+{
+    TempHome home;
+    // A regular file where the folder should be: not even root can write below it.
+    TempHome::writeFile(home.path() + u"/blocked"_s, "file");
+    HistoryStore store(home.path() + u"/blocked/history.json"_s);
+    const std::optional<QString> error = save(store, {draftRecord(u"x"_s, 1)});
+    ASSERT_TRUE(error.has_value());
+    EXPECT_FALSE(error->isEmpty());
+    EXPECT_EQ(TempHome::readFile(home.path() + u"/blocked"_s), "file");
+}

@@ -1,0 +1,115 @@
+#include "core/AppPaths.h"
+#include "core/RecordJson.h"
+#include "persistence/TemplateStore.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The files kept aside because they could not be read.
+QStringList unreadableCopies(const QString &path)
+{
+    const QFileInfo info(path);
+    return QDir(info.absolutePath()).entryList({info.fileName() + u".unreadable-*"_s}, QDir::Files);
+}
+
+} // namespace
+
+TEST(TemplateStore, noFileGivesAnEmptyListAndCreatesTheFolder)
+{
+    TempHome home;
+    const TemplateStore store;
+    EXPECT_EQ(store.fileURL(), home.dataHome() + u"/PactoraReview/templates.json"_s);
+    EXPECT_TRUE(store.load().isEmpty());
+    EXPECT_EQ(TempHome::posixMode(AppPaths::applicationSupportDirectory()), 0700);
+}
+
+TEST(TemplateStore, savesTheWholeListCompactlyAndReadsItBack)
+{
+    TempHome home;
+    const TemplateStore store;
+    const QList<RequirementTemplate> templates{
+        {QUuid::createUuid(), u"付款条款"_s, u"关注 30/60 天付款"_s, std::nullopt},
+        {QUuid::createUuid(), u"Liability"_s, u"Cap liability"_s, u"for suppliers"_s},
+    };
+    store.save(templates);
+
+    const QByteArray bytes = TempHome::readFile(store.fileURL());
+    EXPECT_EQ(bytes, RecordJson::encodeTemplates(templates));
+    EXPECT_TRUE(bytes.contains(R"(30\/60)"));
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_EQ(bytes.count("description"), 1);
+    EXPECT_TRUE(bytes.contains(RecordJson::uuidString(templates[0].id).toUtf8()));
+    EXPECT_EQ(TemplateStore().load(), templates);
+
+    store.save({templates[1]});
+    EXPECT_EQ(TemplateStore().load(), QList<RequirementTemplate>{templates[1]});
+}
+
+TEST(TemplateStore, readsAFileWrittenByAnotherProgram)
+{
+    TempHome home;
+    TempHome::writeFile(TemplateStore().fileURL(), R"([
+        {"description": null, "content": "a/b", "name": "n", "extra": [1],
+         "id": "0f8fad5b-d9cb-469f-a165-70867728950e"}])");
+    const QList<RequirementTemplate> loaded = TemplateStore().load();
+    ASSERT_EQ(loaded.size(), 1);
+    EXPECT_EQ(loaded[0], (RequirementTemplate{QUuid::fromString(u"0F8FAD5B-D9CB-469F-A165-70867728950E"_s), u"n"_s,
+                                              u"a/b"_s, std::nullopt}));
+}
+
+TEST(TemplateStore, aLegacyTemplatesFileIsCopiedAndRead)
+{
+    TempHome home;
+    const RequirementTemplate legacy{QUuid::createUuid(), u"旧模板"_s, u"c"_s, std::nullopt};
+    TempHome::writeFile(AppPaths::legacyApplicationSupportDirectory() + u"/templates.json"_s,
+                        RecordJson::encodeTemplates({legacy}));
+    EXPECT_EQ(TemplateStore().load(), QList<RequirementTemplate>{legacy});
+    EXPECT_TRUE(QFileInfo::exists(TemplateStore().fileURL()));
+}
+
+// One bad template empties the list; the file is kept aside, not written over, at the next save.
+TEST(TemplateStore, anUnreadableFileIsKeptAsideBeforeTheNextSave)
+{
+    TempHome home;
+    const TemplateStore store;
+    const QByteArray unreadable = R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","content":"no name"}])";
+    TempHome::writeFile(store.fileURL(), unreadable);
+    EXPECT_TRUE(store.load().isEmpty());
+
+    const RequirementTemplate added{QUuid::createUuid(), u"新模板"_s, QString(), std::nullopt};
+    store.save({added});
+    EXPECT_EQ(store.load(), QList<RequirementTemplate>{added});
+    const QStringList kept = unreadableCopies(store.fileURL());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QRegularExpression(u"^templates\\.json\\.unreadable-\\d{8}-\\d{6}$"_s).match(kept[0]).hasMatch());
+    const QString keptPath = QFileInfo(store.fileURL()).absolutePath() + u'/' + kept[0];
+    EXPECT_EQ(TempHome::readFile(keptPath), unreadable);
+    EXPECT_EQ(TempHome::posixMode(keptPath), 0600);
+
+    // Once the file is readable again, saves simply replace it.
+    store.save({});
+    EXPECT_EQ(unreadableCopies(store.fileURL()).size(), 1);
+}
+
+TEST(TemplateStore, aFailedSavePrintsOneLineAndKeepsNothingHalfWritten)
+{
+    TempHome home;
+    // A regular file where the data folder should be: not even root can create folders in it.
+    TempHome::writeFile(home.dataHome(), "not a folder");
+    testing::internal::CaptureStdout();
+    TemplateStore().save({{QUuid::createUuid(), u"n"_s, u"c"_s, std::nullopt}});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("TemplateStore save error: ", 0), 0u) << out;
+    EXPECT_GT(out.size(), std::string("TemplateStore save error: \n").size());
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_EQ(out.back(), '\n');
+    EXPECT_EQ(TempHome::readFile(home.dataHome()), "not a folder");
+}
