@@ -143,9 +143,10 @@ QCoro::Task<int> ChatTransfer::waitForStatus()
         throwIfTransportFailed();
     const auto status = statusCodeOf(m_reply);
     if (!status) {
-        // Something answered, but not with HTTP: a garbled status line or a scheme that has no
-        // HTTP status at all.
-        if (m_reply->error() == QNetworkReply::NoError || m_reply->error() == QNetworkReply::ProtocolFailure)
+        // The base URL named a scheme that does not speak HTTP. (A peer that answers with a
+        // garbled status line is reported by Qt as a closed connection, a transport failure.)
+        if (m_reply->error() == QNetworkReply::NoError || m_reply->error() == QNetworkReply::ProtocolUnknownError
+            || m_reply->error() == QNetworkReply::ProtocolFailure)
             throw ServiceErrorMapper::invalidServerResponse();
         throw TransportError(m_reply->errorString(), false);
     }

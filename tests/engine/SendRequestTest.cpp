@@ -1,0 +1,216 @@
+#include "EngineTestSupport.h"
+#include "engine/ReviewService.h"
+#include "support/FakeChatService.h"
+
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace engine_test;
+
+namespace {
+
+class SendRequest : public ::testing::Test
+{
+protected:
+    SendRequest()
+    {
+        settings.provider.baseURL = fake.baseURL() + u"/v1/"_s;
+        credentials.apiKey = u"sk-test-123"_s;
+    }
+
+    QCoro::Task<QString> send(const QString &prompt, AppLanguage language = AppLanguage::chinese,
+                              CancellationToken cancellation = {})
+    {
+        return service.sendRequest(prompt, 0.7, u"deepseek-chat"_s, settings, credentials, language, cancellation);
+    }
+
+    FakeChatService fake;
+    QNetworkAccessManager network;
+    ReviewService service{&network};
+    Settings settings;
+    Credentials credentials;
+};
+
+TEST_F(SendRequest, sendsTheExactBodyAndHeadersAndReturnsTheTrimmedAnswer)
+{
+    fake.setHandler([](const FakeChatService::Request &) {
+        return FakeChatService::Response::completion(u"  \n 结论：可以签署。\n"_s);
+    });
+    const auto outcome = run(send(u"审阅 a/b 条款"_s));
+    ASSERT_TRUE(outcome->finished);
+    ASSERT_FALSE(outcome->error);
+    EXPECT_EQ(*outcome->value, u"结论：可以签署。"_s);
+
+    ASSERT_EQ(fake.requestCount(), 1);
+    const FakeChatService::Request request = fake.requests().first();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/v1/chat/completions");
+    EXPECT_EQ(request.header("Content-Type"), "application/json");
+    EXPECT_EQ(request.header("Authorization"), "Bearer sk-test-123");
+    EXPECT_TRUE(request.body.contains("a/b")) << request.body.toStdString();
+    EXPECT_FALSE(request.body.contains("\\/"));
+
+    EXPECT_EQ(request.json.keys(), (QStringList{u"messages"_s, u"model"_s, u"temperature"_s}));
+    EXPECT_EQ(request.json.value(u"model"_s).toString(), u"deepseek-chat"_s);
+    EXPECT_TRUE(request.json.value(u"temperature"_s).isDouble());
+    EXPECT_DOUBLE_EQ(request.json.value(u"temperature"_s).toDouble(), 0.7);
+    const QJsonArray messages = request.json.value(u"messages"_s).toArray();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].toObject(),
+              (QJsonObject{{u"role"_s, u"system"_s},
+                           {u"content"_s,
+                            u"你是一名资深律师,负责审核合同条款并识别潜在风险。请在输出中包含核心风险、建议修改点和总体结论,适度精炼,输出中文。"_s}}));
+    EXPECT_EQ(messages[1].toObject(), (QJsonObject{{u"role"_s, u"user"_s}, {u"content"_s, u"审阅 a/b 条款"_s}}));
+}
+
+TEST_F(SendRequest, englishSystemPrompt)
+{
+    run(send(u"p"_s, AppLanguage::english));
+    ASSERT_EQ(fake.requestCount(), 1);
+    EXPECT_EQ(fake.requests().first().systemContent(),
+              u"You are a senior lawyer responsible for reviewing contract terms and identifying potential risks. "
+              u"Include core risks, suggested amendments, and overall conclusions in your output. Keep it concise and "
+              u"output in English."_s);
+}
+
+struct ErrorCase {
+    const char *name;
+    FakeChatService::Response response;
+    std::optional<ReviewError> error; // nothing: success with `answer`
+    QString answer;
+};
+
+TEST_F(SendRequest, mapsServiceAnswersToErrors)
+{
+    using Response = FakeChatService::Response;
+    const QList<ErrorCase> cases = {
+        {"envelopeVerbatim", Response::json(401, R"({"error":{"message":"Authentication Fails, Your api key is invalid","type":"auth"}})"),
+         ReviewError::serviceError(u"Authentication Fails, Your api key is invalid"_s), {}},
+        {"emptyBody500", Response::json(500, ""), ReviewError::serviceError(u"服务返回错误：HTTP 500。"_s), {}},
+        {"textBody429", Response::json(429, "slow down"), ReviewError::serviceError(u"服务返回错误：HTTP 429。"_s), {}},
+        {"envelopeWithoutStringMessage", Response::json(400, R"({"error":{"message":null}})"),
+         ReviewError::serviceError(u"服务返回错误：HTTP 400。"_s), {}},
+        {"noChoices", Response::json(200, R"({"choices":[]})"), ReviewError::decodingFailed(), {}},
+        {"blankContent", Response::completion(u"  \n"_s), ReviewError::decodingFailed(), {}},
+        {"nullContent", Response::json(200, R"({"choices":[{"message":{"content":null}}]})"), ReviewError::decodingFailed(), {}},
+        {"noMessage", Response::json(200, R"({"choices":[{"index":0}]})"), ReviewError::decodingFailed(), {}},
+        {"notJson", Response::json(200, "<html>proxy login</html>"), ReviewError::decodingFailed(), {}},
+        {"emptySuccessBody", Response::json(200, ""), ReviewError::decodingFailed(), {}},
+        {"extraKeysTolerated",
+         Response::json(200, R"({"id":"x","object":"chat.completion","usage":{"total_tokens":9},)"
+                             R"("choices":[{"index":0,"message":{"role":"assistant","content":"fine","reasoning_content":"r"},"finish_reason":"stop"},)"
+                             R"({"index":1,"message":{"content":"second"}}]})"),
+         std::nullopt, u"fine"_s},
+    };
+    for (const ErrorCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.setHandler([&](const FakeChatService::Request &) { return c.response; });
+        const auto outcome = run(send(u"p"_s));
+        ASSERT_TRUE(outcome->finished);
+        if (c.error) {
+            const auto error = reviewErrorOf(outcome->error);
+            ASSERT_TRUE(error.has_value())
+                << transportErrorOf(outcome->error).value_or(TransportError({}, false)).description.toStdString();
+            EXPECT_EQ(*error, *c.error) << error->errorDescription().toStdString();
+        } else {
+            ASSERT_FALSE(outcome->error);
+            EXPECT_EQ(*outcome->value, c.answer);
+        }
+    }
+}
+
+TEST_F(SendRequest, baseURLWithoutHostFailsBeforeAnyNetworkActivity)
+{
+    settings.provider.baseURL = u"api.example.com"_s;
+    const auto outcome = run(send(u"p"_s));
+    EXPECT_EQ(reviewErrorOf(outcome->error), ReviewError::invalidAPIEndpoint());
+    EXPECT_EQ(fake.requestCount(), 0);
+}
+
+TEST_F(SendRequest, transportFailuresCarryQtsDescription)
+{
+    // Closing without a word and answering with something that is not HTTP look the same to Qt.
+    FakeChatService::Response closing;
+    closing.closeWithoutAnswer = true;
+    FakeChatService::Response notHttp;
+    notHttp.raw = "SSH-2.0-OpenSSH_9.2\r\n\r\n";
+    for (const FakeChatService::Response &response : {closing, notHttp}) {
+        fake.setHandler([&](const FakeChatService::Request &) { return response; });
+        const auto closed = run(send(u"p"_s));
+        const auto closedError = transportErrorOf(closed->error);
+        ASSERT_TRUE(closedError.has_value());
+        EXPECT_FALSE(closedError->cancelled);
+        EXPECT_EQ(closedError->description, u"Connection closed"_s);
+    }
+
+    // Nobody listens on this port any more.
+    quint16 deadPort = 0;
+    {
+        FakeChatService gone;
+        deadPort = gone.port();
+    }
+    settings.provider.baseURL = u"http://127.0.0.1:"_s + QString::number(deadPort);
+    const auto refused = run(send(u"p"_s));
+    const auto refusedError = transportErrorOf(refused->error);
+    ASSERT_TRUE(refusedError.has_value());
+    EXPECT_FALSE(refusedError->cancelled);
+    EXPECT_EQ(refusedError->description, u"Connection refused"_s);
+}
+
+TEST_F(SendRequest, schemeWithoutHttpGivesTheInvalidResponseText)
+{
+    settings.provider.baseURL = u"ftp://127.0.0.1:"_s + QString::number(fake.port());
+    const auto outcome = run(send(u"p"_s));
+    EXPECT_EQ(reviewErrorOf(outcome->error), ReviewError::serviceError(u"无效的服务器响应。"_s));
+}
+
+TEST_F(SendRequest, silentServiceFailsAfterTheIdleTimeout)
+{
+    service.setTransferTimeout(std::chrono::milliseconds(300));
+    FakeChatService::Response silent;
+    silent.neverAnswer = true;
+    fake.setHandler([&](const FakeChatService::Request &) { return silent; });
+    const auto outcome = run(send(u"p"_s));
+    const auto error = transportErrorOf(outcome->error);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_FALSE(error->cancelled);
+    EXPECT_TRUE(error->description.contains(u"timed out"_s)) << error->description.toStdString();
+}
+
+TEST_F(SendRequest, cancellingAbortsTheTransfer)
+{
+    FakeChatService::Response silent;
+    silent.neverAnswer = true;
+    fake.setHandler([&](const FakeChatService::Request &) { return silent; });
+    CancellationSource cancellation;
+    const auto outcome = start(send(u"p"_s, AppLanguage::chinese, cancellation.token()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.inFlight() == 1; }, waitLimitMs));
+    cancellation.cancel();
+    finish(outcome);
+    const auto error = transportErrorOf(outcome->error);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->cancelled);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fake.inFlight() == 0; }, waitLimitMs));
+}
+
+TEST_F(SendRequest, oversizedBodyIsRefusedInsteadOfBuffered)
+{
+    // Several MB are still an answer; past the limit the body is not kept.
+    const QByteArray bigContent(5 * 1024 * 1024, 'x');
+    fake.setHandler([&](const FakeChatService::Request &) {
+        return FakeChatService::Response::completion(QString::fromLatin1(bigContent));
+    });
+    const auto several = run(send(u"p"_s));
+    ASSERT_FALSE(several->error);
+    EXPECT_EQ(several->value->size(), bigContent.size());
+
+    const QByteArray huge = "{\"choices\":[{\"message\":{\"content\":\"" + QByteArray(33 * 1024 * 1024, 'y') + "\"}}]}";
+    fake.setHandler([&](const FakeChatService::Request &) { return FakeChatService::Response::json(200, huge); });
+    const auto tooBig = run(send(u"p"_s));
+    EXPECT_EQ(reviewErrorOf(tooBig->error), ReviewError::decodingFailed());
+}
+
+} // namespace

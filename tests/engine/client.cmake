@@ -1,0 +1,11 @@
+# Language-model client: pure parsers on their own, everything else over real HTTP to the fake
+# chat-completions service on 127.0.0.1 (tests/support/FakeChatService).
+pactora_add_test(engine_client_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/EngineTestSupport.h
+    ${CMAKE_CURRENT_LIST_DIR}/StreamParsingTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EndpointAndCancellationTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SendRequestTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StreamingChatTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReviewPipelineTest.cpp
+  DEPS pactora_engine)
