@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <array>
+
 bool GraphemeCounter::cannotJoinCluster(char16_t u)
 {
     // The ranges below hold no combining marks and no Hangul; the gaps between them do, or were
@@ -72,27 +74,48 @@ qint64 GraphemeCounter::countWithBoundaryFinder(QStringView text)
     return clusters;
 }
 
+const unsigned char *GraphemeCounter::flagTable()
+{
+    // One byte per UTF-16 unit, built once (thread-safe static initialisation).
+    static const std::array<unsigned char, 0x10000> table = [] {
+        std::array<unsigned char, 0x10000> flags{};
+        for (char32_t u = 0; u < 0x10000; ++u) {
+            const auto unit = static_cast<char16_t>(u);
+            if (!cannotJoinCluster(unit))
+                continue;
+            flags[u] = simple;
+            if (QChar::script(u) > QChar::Script_Common)
+                flags[u] |= startsSegment;
+        }
+        return flags;
+    }();
+    return table.data();
+}
+
 qint64 GraphemeCounter::count(QStringView text)
 {
+    const unsigned char *flags = flagTable();
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
     qint64 clusters = 0;
-    qsizetype i = 0;
-    while (i < size) {
-        // Invariant: a cluster boundary lies before position i.
-        if (cannotJoinCluster(units[i]) && (i + 1 == size || cannotJoinCluster(units[i + 1]))) {
-            ++clusters;
-            ++i;
-            continue;
+    qsizetype segmentStart = 0;
+    bool segmentNeedsFinder = false;
+    bool previousSimple = false;
+    const auto closeSegment = [&](qsizetype end) {
+        clusters += segmentNeedsFinder ? countWithBoundaryFinder(text.sliced(segmentStart, end - segmentStart))
+                                       : end - segmentStart;
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char f = flags[units[i]];
+        if (previousSimple && (f & startsSegment)) {
+            closeSegment(i);
+            segmentStart = i;
+            segmentNeedsFinder = false;
         }
-        // Hand the finder the stretch up to the next certain boundary. Every rule that looks
-        // further left (emoji ZWJ sequences, regional indicator pairs) only looks through units
-        // that are not simple, so the stretch carries all the context its boundaries need.
-        qsizetype end = i + 1;
-        while (end < size && !(cannotJoinCluster(units[end - 1]) && cannotJoinCluster(units[end])))
-            ++end;
-        clusters += countWithBoundaryFinder(text.sliced(i, end - i));
-        i = end;
+        previousSimple = f & simple;
+        segmentNeedsFinder |= !previousSimple;
     }
+    if (size > segmentStart)
+        closeSegment(size);
     return clusters;
 }

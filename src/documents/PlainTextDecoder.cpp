@@ -28,6 +28,57 @@ std::optional<QString> decodeStrictly(QStringDecoder decoder, QByteArrayView byt
     return text;
 }
 
+bool hasUnpairedSurrogate(QStringView text)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (QChar::isHighSurrogate(units[i]) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]))
+            ++i;
+        else if (QChar::isSurrogate(units[i]))
+            return true;
+    }
+    return false;
+}
+
+bool isValidUtf32(QByteArrayView bytes, bool bigEndian)
+{
+    if (bytes.size() % 4 != 0)
+        return false;
+    for (qsizetype at = 0; at < bytes.size(); at += 4) {
+        const auto b = [&](int k) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[at + k])); };
+        const char32_t value = bigEndian ? (b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3))
+                                         : (b(3) << 24 | b(2) << 16 | b(1) << 8 | b(0));
+        if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+    }
+    return true;
+}
+
+// Qt's UTF-16 and UTF-32 decoders replace broken units without reporting an error; a file whose
+// byte-order mark promises UTF-16/32 must really be it.
+std::optional<QString> decodeUnicode(QStringConverter::Encoding encoding, QByteArrayView payload)
+{
+    switch (encoding) {
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE:
+        if (payload.size() % 2 != 0)
+            return std::nullopt;
+        break;
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE:
+        if (!isValidUtf32(payload, encoding == QStringConverter::Utf32BE))
+            return std::nullopt;
+        break;
+    default:
+        break;
+    }
+    std::optional<QString> text = decodeStrictly(QStringDecoder(encoding, wholeInput), payload);
+    if (text && hasUnpairedSurrogate(*text))
+        return std::nullopt;
+    return text;
+}
+
 bool containsNul(QStringView text)
 {
     return text.contains(QChar(u'\0'));
@@ -130,7 +181,7 @@ std::optional<QString> PlainTextDecoder::decodeWithByteOrderMark(const QByteArra
     for (const Mark &mark : marks) {
         if (bytes.startsWith(mark.bytes)) {
             hadMark = true;
-            return decodeStrictly(QStringDecoder(mark.encoding, wholeInput), QByteArrayView(bytes).sliced(mark.bytes.size()));
+            return decodeUnicode(mark.encoding, QByteArrayView(bytes).sliced(mark.bytes.size()));
         }
     }
     hadMark = false;
