@@ -1,5 +1,6 @@
 #include "rendering/PassthroughWebView.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QChildEvent>
 #include <QContextMenuEvent>
@@ -35,15 +36,18 @@ bool PassthroughWebView::eventFilter(QObject *watched, QEvent *event)
 
 void PassthroughWebView::forwardWheel(QWheelEvent *event)
 {
-    QWidget *container = parentWidget();
-    if (!container)
+    // Qt does not pass a delivered wheel event on to parent widgets, so the wheel goes straight
+    // to the nearest scroll area around the view. The page itself still sees it as usual.
+    QAbstractScrollArea *area = nullptr;
+    for (QWidget *ancestor = parentWidget(); ancestor && !area; ancestor = ancestor->parentWidget())
+        area = qobject_cast<QAbstractScrollArea *>(ancestor);
+    if (!area)
         return;
-    // The page sees the wheel as usual; the same wheel then goes, unchanged, to the widget the
-    // view sits in, which passes it up to the enclosing scroll area.
-    const QPointF position = mapTo(container, event->position().toPoint());
+    QWidget *viewport = area->viewport();
+    const QPointF position = viewport->mapFromGlobal(event->globalPosition());
     QWheelEvent copy(position, event->globalPosition(), event->pixelDelta(), event->angleDelta(), event->buttons(),
                      event->modifiers(), event->phase(), event->inverted(), event->source());
-    QCoreApplication::sendEvent(container, &copy);
+    QCoreApplication::sendEvent(viewport, &copy);
 }
 
 void PassthroughWebView::contextMenuEvent(QContextMenuEvent *event)

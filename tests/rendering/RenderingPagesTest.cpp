@@ -1,27 +1,186 @@
 #include "WebTestSupport.h"
 
 #include "rendering/MarkdownWebView.h"
+#include "rendering/PassthroughWebView.h"
 #include "rendering/ResultWebPage.h"
 #include "rendering/WebPageEnvironment.h"
 
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A results pane in miniature: a scroll area whose column holds the view under test.
+struct ScrollingPane {
+    QScrollArea area;
+    QWidget *column = new QWidget;
+    QVBoxLayout *layout = new QVBoxLayout(column);
+
+    ScrollingPane()
+    {
+        layout->addStretch(1);
+        area.setWidgetResizable(true);
+        area.setWidget(column);
+        area.resize(700, 500);
+    }
+
+    // The pane owns what it shows.
+    template <typename View>
+    View &add(View *view)
+    {
+        layout->insertWidget(layout->count() - 1, view);
+        return *view;
+    }
+};
+
+} // namespace
+
 class MarkdownPageTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { WebPageEnvironment::registerPageScheme(); }
+
+    // Loads markdown into a view inside a scrolling pane and waits until the page has rendered.
+    void render(MarkdownWebView &view, ScrollingPane &pane, const QString &markdown)
+    {
+        view.setMarkdown(markdown);
+        QSignalSpy loaded(&view, &LazyWebView::pageLoaded);
+        pane.area.show();
+        ASSERT_TRUE(WebTest::waitUntil([&] { return !loaded.isEmpty(); }));
+        ASSERT_TRUE(loaded.constFirst().constFirst().toBool());
+        ASSERT_TRUE(WebTest::waitForScript(view.page(), u"document.getElementById('content').childElementCount > 0"_s));
+    }
+
+    QVariant evaluate(MarkdownWebView &view, const QString &script) { return WebTest::evaluate(view.page(), script); }
+
     WebPageEnvironment environment{WebTest::libraryFolder()};
 };
 
-TEST_F(MarkdownPageTest, emptyMarkdownShowsNoContentNotice)
+TEST_F(MarkdownPageTest, isCreatedOnlyWhenFirstShown)
 {
     MarkdownWebView view(environment);
-    view.resize(600, 200);
-    view.setMarkdown(QString());
+    view.setMarkdown(u"# 合同概要"_s);
+    EXPECT_EQ(view.webView(), nullptr);
+    EXPECT_FALSE(environment.hasStarted());
+    EXPECT_EQ(view.heightConstraint(), 200);
     ASSERT_TRUE(WebTest::showAndLoad(view));
-    ASSERT_TRUE(WebTest::waitForScript(view.page(), u"document.getElementById('content').textContent.length > 0"_s));
-    EXPECT_EQ(WebTest::evaluate(view.page(), u"document.getElementById('content').textContent.trim()"_s).toString(),
-              u"（无内容）"_s);
-    ASSERT_TRUE(WebTest::waitUntil([&] { return view.heightConstraint() == 160; }));
+    EXPECT_NE(view.webView(), nullptr);
+    EXPECT_TRUE(environment.hasStarted());
+}
+
+TEST_F(MarkdownPageTest, emptyMarkdownShowsNoContentNoticeAndSettlesAtTheFloor)
+{
+    ScrollingPane pane;
+    MarkdownWebView &view = pane.add(new MarkdownWebView(environment));
+    render(view, pane, QString());
+    EXPECT_EQ(evaluate(view, u"document.getElementById('content').textContent.trim()"_s).toString(), u"（无内容）"_s);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return view.heightConstraint() == 160 && view.height() == 160; }))
+        << view.heightConstraint().value_or(-1) << " " << view.height();
+}
+
+TEST_F(MarkdownPageTest, rawHtmlIsSanitised)
+{
+    ScrollingPane pane;
+    MarkdownWebView &view = pane.add(new MarkdownWebView(environment));
+    render(view, pane,
+           u"正文第一段。\n\n<script>window.injected = 1;</script>\n\n"
+           u"<img src=\"data:,x\" onerror=\"window.injected = 2\"> <a href=\"javascript:window.injected=3\">x</a>"_s);
+    EXPECT_EQ(evaluate(view, u"document.querySelectorAll('script').length - document.querySelectorAll('head script, body > script').length"_s)
+                  .toInt(),
+              0);
+    EXPECT_EQ(evaluate(view, u"document.querySelectorAll('#content script').length"_s).toInt(), 0);
+    EXPECT_EQ(evaluate(view, u"document.querySelector('#content img').hasAttribute('onerror')"_s).toBool(), false);
+    EXPECT_EQ(evaluate(view, u"String(document.querySelector('#content a').getAttribute('href'))"_s).toString(), u"null"_s);
+    EXPECT_TRUE(evaluate(view, u"document.getElementById('content').textContent"_s).toString().contains(u"正文第一段。"_s));
+    EXPECT_EQ(evaluate(view, u"typeof window.injected"_s).toString(), u"undefined"_s);
+}
+
+TEST_F(MarkdownPageTest, textArrivesUnchanged)
+{
+    const QString markdown = u"审核意见：甲方😀乙方 ' \" \\ </script> ${x} `代码` \u00a0end"_s;
+    ScrollingPane pane;
+    MarkdownWebView &view = pane.add(new MarkdownWebView(environment));
+    render(view, pane, markdown);
+    EXPECT_EQ(evaluate(view, u"markdown"_s).toString(), markdown);
+    EXPECT_TRUE(evaluate(view, u"document.getElementById('content').textContent"_s)
+                    .toString()
+                    .contains(u"审核意见：甲方😀乙方 ' \" \\"_s));
+}
+
+TEST_F(MarkdownPageTest, riskTableKeepsShortCellsOnOneLineAndNoColumnBelowEightPercent)
+{
+    QString table = u"## 风险表\n\n| 条款 | 风险描述 | 等级 | 修改建议 |\n|---|---|---|---|\n"_s;
+    for (int i = 1; i <= 6; ++i)
+        table += u"| 第%1条 | 付款期限未约定逾期责任，乙方可能无限期拖延付款，甲方资金回笼存在重大不确定性。 | %2 | 增加逾期付款违约金条款，按日万分之五计算，并约定甲方可暂停履行。 |\n"_s
+                     .arg(i)
+                     .arg(i % 3 == 0 ? u"低"_s : i % 2 == 0 ? u"中"_s : u"高"_s);
+    ScrollingPane pane;
+    MarkdownWebView &view = pane.add(new MarkdownWebView(environment));
+    render(view, pane, table);
+
+    // Column 3 (the level) has one-character cells: marked compact, unwrapped, one line each.
+    const QString levelCells =
+        u"Array.from(document.querySelectorAll('#content tr')).filter(r => r.cells[0].tagName === 'TD').map(r => r.cells[2])"_s;
+    EXPECT_EQ(evaluate(view, levelCells + u".length"_s).toInt(), 6);
+    EXPECT_EQ(evaluate(view, levelCells + u".every(c => c.classList.contains('compact-cell') && getComputedStyle(c).whiteSpace === 'nowrap')"_s)
+                  .toBool(),
+              true);
+    EXPECT_EQ(evaluate(view, levelCells + u".every(c => { const r = document.createRange(); r.selectNodeContents(c); return r.getClientRects().length === 1; })"_s)
+                  .toBool(),
+              true);
+    // Every cell asks for at least 8%, and every column really is at least 8% of the table.
+    EXPECT_EQ(evaluate(view, u"Array.from(document.querySelectorAll('#content th, #content td')).every(c => parseFloat(c.style.width) >= 8)"_s)
+                  .toBool(),
+              true);
+    EXPECT_EQ(evaluate(view, u"(() => { const t = document.querySelector('#content table'); return Array.from(t.rows[0].cells).every(c => c.getBoundingClientRect().width >= 0.08 * t.getBoundingClientRect().width - 1); })()"_s)
+                  .toBool(),
+              true);
+}
+
+TEST_F(MarkdownPageTest, oneLineAnswerSettlesAtTheFloorAndLongAnswerGrows)
+{
+    ScrollingPane shortPane;
+    MarkdownWebView &shortView = shortPane.add(new MarkdownWebView(environment));
+    render(shortView, shortPane, u"本合同无明显风险。"_s);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return shortView.heightConstraint() == 160; }));
+
+    QString longAnswer;
+    for (int i = 1; i <= 60; ++i)
+        longAnswer += u"%1. 第%1条约定的义务范围较宽，建议明确履行期限与验收标准。\n\n"_s.arg(i);
+    ScrollingPane longPane;
+    MarkdownWebView &longView = longPane.add(new MarkdownWebView(environment));
+    render(longView, longPane, longAnswer);
+    ASSERT_TRUE(WebTest::waitUntil([&] {
+        const int contentHeight = evaluate(longView, u"document.body.scrollHeight"_s).toInt();
+        return contentHeight > 1000 && longView.heightConstraint() == contentHeight && longView.height() == contentHeight;
+    })) << longView.heightConstraint().value_or(-1);
+}
+
+TEST_F(MarkdownPageTest, wheelOverThePageScrollsTheSurroundingPane)
+{
+    QString longAnswer;
+    for (int i = 1; i <= 80; ++i)
+        longAnswer += u"第%1段：合同条款审阅意见。\n\n"_s.arg(i);
+    ScrollingPane pane;
+    MarkdownWebView &view = pane.add(new MarkdownWebView(environment));
+    render(view, pane, longAnswer);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return pane.area.verticalScrollBar()->maximum() > 500; }));
+
+    QWidget *target = view.webView()->focusProxy() ? view.webView()->focusProxy() : view.webView();
+    const QPoint inside(100, 100);
+    QWheelEvent wheel(QPointF(inside), QPointF(target->mapToGlobal(inside)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &wheel);
+    QScrollBar *bar = pane.area.verticalScrollBar();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return bar->value() > 0; }));
+    // One notch of the wheel moves the pane by one notch's worth of lines.
+    EXPECT_EQ(bar->value(), QApplication::wheelScrollLines() * bar->singleStep());
 }
