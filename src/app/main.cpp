@@ -1,15 +1,38 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "appstate/AppState.h"
 
-// Until the screens exist the window is empty; it shows nothing that pretends to work.
+#include <QApplication>
+#include <QCoroTask>
+#include <QMainWindow>
+#include <QNetworkProxyFactory>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// PactoraReviewApp: one AppState for the life of the process, built before the window is shown.
+// Building it awaits the keyring, so the window appears once the key is known; the event loop runs
+// from the start, so no nested loop is ever needed.
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("PactoraReview"));
-    QCoreApplication::setApplicationName(QStringLiteral("PactoraReview"));
+    QCoreApplication::setOrganizationName(u"PactoraReview"_s);
+    QCoreApplication::setApplicationName(u"PactoraReview"_s);
+    QApplication::setStyle(u"Fusion"_s);
+    // Many users reach the service only through a proxy; follow the system's configuration as a
+    // platform HTTP client does by default.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+
+    std::unique_ptr<AppState> state;
+    // Until the screens exist the window is empty; it shows nothing that pretends to work.
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("PactoraReview"));
+    window.setWindowTitle(u"PactoraReview"_s);
     window.resize(1200, 800);
-    window.show();
-    return app.exec();
+
+    QCoro::connect(AppState::create(), &window, [&](std::unique_ptr<AppState> created) {
+        state = std::move(created);
+        window.show();
+    });
+    const int status = app.exec();
+    // The window goes first: later screens hold references into the state.
+    return status;
 }

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/Records.h"
+#include "core/Settings.h"
+#include "documents/DocumentLoader.h"
+#include "engine/ReviewService.h"
+#include "persistence/CredentialsStorage.h"
+#include "persistence/HistoryController.h"
+#include "persistence/SettingsStore.h"
+#include "persistence/TemplateStore.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <memory>
+
+class QNetworkAccessManager;
+class QSettings;
+
+// The one application state: the user's settings, API key and requirement templates, the flag that
+// opens the settings sheet, and the six services the rest of the application uses. Lives on the UI
+// thread for the life of the process; views observe its change signals.
+class AppState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isShowingSettings READ isShowingSettings WRITE setIsShowingSettings NOTIFY isShowingSettingsChanged)
+
+public:
+    // Any service left empty is replaced by the default one. Tests inject temporary folders,
+    // a keyring entry of their own or the fake chat service.
+    struct Services {
+        std::unique_ptr<SettingsStore> settingsStore;
+        std::unique_ptr<CredentialsStorage> credentialsStorage;
+        std::unique_ptr<ReviewService> reviewService;
+        std::unique_ptr<DocumentLoader> documentLoader;
+        std::unique_ptr<HistoryController> historyController;
+        std::unique_ptr<TemplateStore> templateStore;
+    };
+
+    // Builds the state: services, then settings, then the API key (the keyring answers
+    // asynchronously, hence a coroutine: the entry awaits it before showing the window), then the
+    // templates; sets L::current last. Never fails: what cannot be read gives its default.
+    static QCoro::Task<std::unique_ptr<AppState>> create(Services services = {});
+
+    ~AppState() override;
+
+    const Settings &settings() const { return m_settings; }
+    void setSettings(const Settings &settings);
+
+    const Credentials &credentials() const { return m_credentials; }
+    void setCredentials(const Credentials &credentials);
+
+    bool isShowingSettings() const { return m_isShowingSettings; }
+    void setIsShowingSettings(bool showing);
+
+    const QList<RequirementTemplate> &templates() const { return m_templates; }
+    void setTemplates(const QList<RequirementTemplate> &templates);
+
+    SettingsStore &settingsStore() const { return *m_settingsStore; }
+    CredentialsStorage &credentialsStorage() const { return *m_credentialsStorage; }
+    ReviewService &reviewService() const { return *m_reviewService; }
+    const DocumentLoader &documentLoader() const { return *m_documentLoader; }
+    HistoryController &historyController() const { return *m_historyController; }
+    const TemplateStore &templateStore() const { return *m_templateStore; }
+
+Q_SIGNALS:
+    void settingsChanged();
+    void credentialsChanged();
+    void isShowingSettingsChanged();
+    void templatesChanged();
+
+private:
+    AppState() = default;
+
+    // Owned only when the defaults were built; declared first so they outlive the services.
+    std::unique_ptr<QSettings> m_defaults;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+
+    std::unique_ptr<SettingsStore> m_settingsStore;
+    std::unique_ptr<CredentialsStorage> m_credentialsStorage;
+    std::unique_ptr<ReviewService> m_reviewService;
+    std::unique_ptr<DocumentLoader> m_documentLoader;
+    std::unique_ptr<HistoryController> m_historyController;
+    std::unique_ptr<TemplateStore> m_templateStore;
+
+    Settings m_settings;
+    Credentials m_credentials;
+    bool m_isShowingSettings = false;
+    QList<RequirementTemplate> m_templates;
+};
