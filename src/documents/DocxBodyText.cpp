@@ -13,6 +13,18 @@ bool isWord(QStringView uri)
     return uri == wordNamespace || uri == strictWordNamespace;
 }
 
+// "w:p" with prefix "w" gives "p"; an empty prefix stands for the default namespace.
+std::optional<QStringView> localNameIn(QStringView qualifiedName, const std::optional<QString> &prefix)
+{
+    if (!prefix)
+        return std::nullopt;
+    if (prefix->isEmpty())
+        return qualifiedName.contains(u':') ? std::nullopt : std::optional<QStringView>(qualifiedName);
+    if (qualifiedName.size() > prefix->size() && qualifiedName[prefix->size()] == u':' && qualifiedName.startsWith(*prefix))
+        return qualifiedName.sliced(prefix->size() + 1);
+    return std::nullopt;
+}
+
 // Elements whose whole subtree adds nothing to the text, or must not (deleted text, field
 // instructions such as " PAGE ", paragraph and run properties with their tab-stop definitions).
 bool isSkippedWordElement(QStringView name)
@@ -29,6 +41,11 @@ bool isSkippedWordElement(QStringView name)
 }
 
 } // namespace
+
+DocxBodyText::DocxBodyText()
+{
+    m_reader.setNamespaceProcessing(false);
+}
 
 void DocxBodyText::addData(QByteArrayView chunk)
 {
@@ -87,15 +104,38 @@ void DocxBodyText::parseAvailable()
     }
 }
 
+void DocxBodyText::learnPrefixes()
+{
+    for (const QXmlStreamAttribute &attribute : m_reader.attributes()) {
+        const QStringView name = attribute.qualifiedName();
+        if (name != u"xmlns" && !name.startsWith(u"xmlns:"))
+            continue;
+        const QString prefix = name == u"xmlns" ? QString() : name.sliced(6).toString();
+        if (isWord(attribute.value()))
+            m_wordPrefix = prefix;
+        else if (attribute.value() == compatibilityNamespace)
+            m_compatibilityPrefix = prefix;
+    }
+}
+
+std::optional<QStringView> DocxBodyText::wordName(QStringView qualifiedName) const
+{
+    return localNameIn(qualifiedName, m_wordPrefix);
+}
+
 void DocxBodyText::startElement()
 {
     if (m_skipDepth > 0) {
         ++m_skipDepth;
         return;
     }
-    const QStringView uri = m_reader.namespaceUri();
-    const QStringView name = m_reader.name();
-    if (isWord(uri)) {
+    if (!m_sawRoot) {
+        m_sawRoot = true;
+        learnPrefixes();
+    }
+    const QStringView qualifiedName = m_reader.qualifiedName();
+    if (const std::optional<QStringView> word = wordName(qualifiedName)) {
+        const QStringView name = *word;
         if (isSkippedWordElement(name)) {
             m_skipDepth = 1;
             return;
@@ -110,7 +150,7 @@ void DocxBodyText::startElement()
         m_open.push_back(name == u"r" ? Tag::run : name == u"t" ? Tag::text : Tag::other);
         return;
     }
-    if (uri == compatibilityNamespace && name == u"Fallback") {
+    if (localNameIn(qualifiedName, m_compatibilityPrefix) == u"Fallback") {
         m_skipDepth = 1;
         return;
     }
@@ -125,17 +165,17 @@ void DocxBodyText::endElement()
     }
     if (!m_open.empty())
         m_open.pop_back();
-    if (!isWord(m_reader.namespaceUri()))
+    const std::optional<QStringView> name = wordName(m_reader.qualifiedName());
+    if (!name)
         return;
-    const QStringView name = m_reader.name();
-    if (name == u"p") {
+    if (*name == u"p") {
         m_text += u'\n';
-    } else if (name == u"tc") {
+    } else if (*name == u"tc") {
         // The cell's last paragraph ends the cell, not a line.
         if (m_text.endsWith(u'\n'))
             m_text.chop(1);
         m_text += u'\t';
-    } else if (name == u"tr") {
+    } else if (*name == u"tr") {
         if (m_text.endsWith(u'\t'))
             m_text.chop(1);
         m_text += u'\n';

@@ -19,6 +19,8 @@
 class DocxBodyText
 {
 public:
+    DocxBodyText();
+
     void addData(QByteArrayView chunk);
     // Call once all data was added: the text, or nothing when the XML was bad or incomplete.
     std::optional<QString> finish();
@@ -30,12 +32,20 @@ private:
     enum class Tag { run, text, other };
 
     void parseAvailable();
+    void learnPrefixes();
     void startElement();
     void endElement();
+    // The local name when the element is in the WordprocessingML namespace, else nothing.
+    std::optional<QStringView> wordName(QStringView qualifiedName) const;
 
     QXmlStreamReader m_reader;
     QString m_text;
     std::vector<Tag> m_open;
+    // Namespace processing is off (it costs a fifth of the parse); the prefixes are learnt from
+    // the root element, where every producer of Word files declares them.
+    bool m_sawRoot = false;
+    std::optional<QString> m_wordPrefix;
+    std::optional<QString> m_compatibilityPrefix;
     int m_skipDepth = 0;
     bool m_failed = false;
     bool m_ended = false;

@@ -133,6 +133,9 @@ TEST(DocumentLoader, docxPartLargerThanTheCapIsRefusedWhateverItDeclares)
     // The archive declares 200 bytes for a 1 MiB part: the declared size passes, the bytes do not.
     const QString lying = documentFixture(u"lying-size.docx"_s);
     EXPECT_EQ(DocxTextExtractor(64 * 1024).extract(lying), std::nullopt);
+    const std::optional<QString> underDefaultCap = DocxTextExtractor().extract(lying);
+    ASSERT_TRUE(underDefaultCap);
+    EXPECT_EQ(underDefaultCap->size(), 1024 * 1024 + 1);
     // The declared size alone decides for the 4 GB claim, whatever the cap's headroom.
     EXPECT_EQ(DocxTextExtractor().extract(documentFixture(u"declared-huge.docx"_s)), std::nullopt);
 }

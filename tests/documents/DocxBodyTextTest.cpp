@@ -32,13 +32,24 @@ TEST(DocxBodyText, chunkBoundariesAnywhereGiveTheSameText)
     }
 }
 
-TEST(DocxBodyText, strictNamespaceAndNestedTablesAreRead)
+TEST(DocxBodyText, namespacesAreMatchedByUriWhateverThePrefix)
 {
     const QByteArray strict =
         "<w:document xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"><w:body>"
         "<w:p><w:r><w:t>strict</w:t></w:r></w:p></w:body></w:document>";
     EXPECT_EQ(DocxBodyText::fromXml(strict), u"strict\n"_s);
+    const QByteArray otherPrefix =
+        "<ns0:document xmlns:ns0=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:w=\"urn:x\">"
+        "<ns0:body><ns0:p><ns0:r><ns0:t>a</ns0:t><w:tab/><ns0:tab/></ns0:r></ns0:p></ns0:body></ns0:document>";
+    EXPECT_EQ(DocxBodyText::fromXml(otherPrefix), u"a\t\n"_s);
+    const QByteArray defaultNamespace =
+        "<document xmlns=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<body><p><r><t>d</t><br/><t>e</t></r></p></body></document>";
+    EXPECT_EQ(DocxBodyText::fromXml(defaultNamespace), u"d\ne\n"_s);
+}
 
+TEST(DocxBodyText, nestedTablesKeepTheirCellsAndRows)
+{
     const QByteArray nested = document(
         "<w:tbl><w:tr><w:tc><w:tbl><w:tr><w:tc><w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc>"
         "<w:tc><w:p><w:r><w:t>y</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/></w:tc>"

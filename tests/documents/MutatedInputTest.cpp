@@ -114,7 +114,7 @@ TEST(MutatedInput, plainTextMutantsLoadOrFailCleanly)
 
 TEST(MutatedInput, docxMutantsLoadOrFailCleanly)
 {
-    loadMutants(u"docx"_s, 120, 2);
+    loadMutants(u"docx"_s, 400, 2);
 }
 
 TEST(MutatedInput, pdfMutantsLoadOrFailCleanly)
