@@ -22,6 +22,7 @@ int main(int argc, char **argv)
     // platform HTTP client does by default.
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 
+    // Declared before the window so that it outlives every screen that refers to it.
     std::unique_ptr<AppState> state;
     // Until the screens exist the window is empty; it shows nothing that pretends to work.
     QMainWindow window;
@@ -32,7 +33,5 @@ int main(int argc, char **argv)
         state = std::move(created);
         window.show();
     });
-    const int status = app.exec();
-    // The window goes first: later screens hold references into the state.
-    return status;
+    return app.exec();
 }
