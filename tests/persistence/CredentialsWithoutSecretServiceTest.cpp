@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <iostream>
 
 using namespace Qt::StringLiterals;
 
@@ -33,7 +32,6 @@ TEST(CredentialsWithoutSecretService, loadingGivesAnEmptyKeyAndSavingReportsTheK
     EXPECT_FALSE(error->contains(u"sk-secret"_s));
     // The key went nowhere: no file was written in place of the secret store.
     EXPECT_FALSE(QFileInfo::exists(storage.fileURL()));
-    std::cout << "secret store message: " << error->toStdString() << '\n';
 }
 
 // The older file is still read when the secret store cannot be reached, and a failed save keeps it.
