@@ -52,6 +52,16 @@ private:
     QMetaObject::Connection m_connections[4];
 };
 
+// The key is sent as stored, except for line breaks: a key pasted with a trailing line break
+// would otherwise end the header early and let the rest of the value be read as headers of its
+// own.
+QByteArray headerValue(const QString &value)
+{
+    QByteArray bytes = value.toUtf8();
+    bytes.removeIf([](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+    return bytes;
+}
+
 std::optional<int> statusCodeOf(const QNetworkReply *reply)
 {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -77,7 +87,7 @@ ChatTransfer::ChatTransfer(QNetworkAccessManager *network, const QUrl &endpoint,
     QNetworkRequest request(endpoint);
     request.setTransferTimeout(int(idleTimeout.count()));
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-    request.setRawHeader("Authorization", "Bearer " + apiKey.toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + headerValue(apiKey));
     m_reply = network->post(request, body);
 
     // Abort on the next pass of the event loop rather than inside cancel(): whoever cancels
@@ -91,19 +101,19 @@ ChatTransfer::ChatTransfer(QNetworkAccessManager *network, const QUrl &endpoint,
 
 ChatTransfer::~ChatTransfer()
 {
-    if (m_reply) {
-        // Stop the transfer if the caller gave up on it early; deleteLater because we may be
-        // running inside one of the reply's own signals.
-        if (!m_reply->isFinished())
-            m_reply->abort();
-        m_reply->deleteLater();
-    }
+    abort();
 }
 
 void ChatTransfer::abort()
 {
-    if (m_reply)
-        m_reply->abort();
+    if (!m_reply)
+        return;
+    // Deleting a reply that is still running stops its transfer (and, unlike abort(), without a
+    // second error report on a reply that already carries an HTTP error status). deleteLater,
+    // because we may be running inside one of the reply's own signals.
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    reply->deleteLater();
 }
 
 QCoro::Task<void> ChatTransfer::waitForActivity()
@@ -157,8 +167,9 @@ QCoro::Task<std::optional<QByteArray>> ChatTransfer::nextChunk()
 {
     for (;;) {
         throwIfCancelled();
-        if (m_reply->bytesAvailable() > 0)
-            co_return m_reply->readAll();
+        // read(bytesAvailable()) sizes the buffer once; readAll() would grow it step by step.
+        if (const qint64 available = m_reply->bytesAvailable(); available > 0)
+            co_return m_reply->read(available);
         if (m_reply->isFinished()) {
             throwIfTransportFailed();
             co_return std::nullopt;

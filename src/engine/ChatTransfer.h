@@ -30,7 +30,7 @@ class ChatTransfer
 {
 public:
     // Sends at once: method POST, "Content-Type: application/json", "Authorization: Bearer " +
-    // apiKey as stored, transfer timeout `idleTimeout` (no data moved for that long fails it).
+    // apiKey as stored (line breaks, which cannot be part of a header, left out), transfer timeout `idleTimeout` (no data moved for that long fails it).
     ChatTransfer(QNetworkAccessManager *network, const QUrl &endpoint, const QString &apiKey, const QByteArray &body,
                  std::chrono::milliseconds idleTimeout, CancellationToken cancellation);
     ~ChatTransfer();
@@ -49,7 +49,7 @@ public:
     // The whole body, or nothing when it grew past maxBytes (the transfer is then aborted).
     QCoro::Task<std::optional<QByteArray>> readBody(qint64 maxBytes);
 
-    // Stops the transfer; nothing more is read.
+    // Stops the transfer and lets go of the reply; nothing more is read.
     void abort();
 
 private:

@@ -98,17 +98,20 @@ QCoro::Task<void> ReviewService::sendConversationRequestWithStreaming(
     StreamEventHandler handler(std::move(onThinking), std::move(onResponse), m_diagnostics);
     handler.start();
     SseLineReader reader(ResponseLimits::maxStreamLineBytes);
-    QList<QByteArray> lines;
+    QList<QByteArrayView> lines;
+    QByteArray lastLine;
     bool sawDone = false;
     while (!sawDone) {
         const std::optional<QByteArray> chunk = co_await transfer.nextChunk();
         lines.clear();
         bool lineTooLong = false;
-        if (chunk)
+        if (chunk) {
             lineTooLong = !reader.feed(*chunk, lines);
-        else
-            lines.append(reader.takeRemainder());
-        for (const QByteArray &line : std::as_const(lines)) {
+        } else {
+            lastLine = reader.takeRemainder();
+            lines.append(lastLine);
+        }
+        for (const QByteArrayView line : std::as_const(lines)) {
             // A callback may have cancelled us; a cancelled chat hands on nothing more.
             throwIfCancelled(cancellation);
             if (handler.handleLine(line) == StreamEventHandler::LineResult::done) {

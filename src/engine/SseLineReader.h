@@ -12,9 +12,11 @@ class SseLineReader
 public:
     explicit SseLineReader(qsizetype maxLineBytes);
 
-    // Appends the chunk and returns the lines it completed, in order. Returns false (and stops
-    // accepting input) when a line grew past maxLineBytes without ending.
-    bool feed(QByteArrayView chunk, QList<QByteArray> &lines);
+    // Appends the chunk and adds the lines it completed, in order, to `lines`. The views point
+    // into the chunk or into the reader and stay valid until the next call while the chunk lives;
+    // copy what must be kept. Returns false (and accepts nothing more) when a line grew past
+    // maxLineBytes without ending.
+    bool feed(QByteArrayView chunk, QList<QByteArrayView> &lines);
 
     // The unterminated last line at the end of the stream, if any bytes are left.
     QByteArray takeRemainder();
@@ -23,7 +25,8 @@ public:
 
 private:
     qsizetype m_maxLineBytes;
-    QByteArray m_pending;
+    QByteArray m_pending; // start of a line that the previous chunks did not end
+    QByteArray m_joined;  // that line completed by the current chunk
     bool m_afterCarriageReturn = false; // the last byte seen was a CR that ended a line
     bool m_overflowed = false;
 };

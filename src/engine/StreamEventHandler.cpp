@@ -8,10 +8,38 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Code units that always form a character of their own (apart from CR LF): ASCII, Latin-1 and
+// the Latin, IPA and modifier-letter blocks before the combining marks, CJK punctuation before
+// its tone marks, the unified ideographs and the full-width ASCII forms. Most streamed pieces
+// consist of these alone and are counted without the boundary finder.
+bool standsAlone(char16_t unit)
+{
+    return unit < 0x0300 || (unit >= 0x3000 && unit <= 0x3029) || (unit >= 0x4E00 && unit <= 0x9FFF)
+        || (unit >= 0xFF01 && unit <= 0xFF5E);
+}
+
+} // namespace
+
 qsizetype graphemeCount(const QString &text)
 {
     if (text.isEmpty())
         return 0;
+    qsizetype crlf = 0;
+    bool simple = true;
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!standsAlone(units[i])) {
+            simple = false;
+            break;
+        }
+        if (units[i] == u'\n' && i > 0 && units[i - 1] == u'\r')
+            ++crlf;
+    }
+    if (simple)
+        return text.size() - crlf;
+
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype count = 0;
     while (finder.toNextBoundary() != -1)
@@ -79,21 +107,52 @@ void StreamEventHandler::flushThinking(const QString &diagnosticLine)
         m_onThinking(piece);
 }
 
-StreamEventHandler::LineResult StreamEventHandler::handleLine(const QByteArray &rawLine)
+namespace {
+
+bool isAsciiSpace(char c)
 {
-    const QString line = QString::fromUtf8(rawLine).trimmed();
-    if (!line.startsWith(u"data: "_s))
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The line trimmed of white space and line breaks at both ends, as UTF-8. ASCII white space is
+// trimmed on the bytes; a line that begins or ends with a non-ASCII byte (which may be Unicode
+// white space) or that is not valid UTF-8 (decoding replaces the broken sequences) takes the way
+// through QString.
+QByteArrayView trimmedLine(QByteArrayView rawLine, QByteArray &storage)
+{
+    qsizetype begin = 0;
+    qsizetype end = rawLine.size();
+    while (begin < end && isAsciiSpace(rawLine[begin]))
+        ++begin;
+    while (end > begin && isAsciiSpace(rawLine[end - 1]))
+        --end;
+    if (begin < end
+        && (uchar(rawLine[begin]) >= 0x80 || uchar(rawLine[end - 1]) >= 0x80 || !rawLine.isValidUtf8())) {
+        storage = QString::fromUtf8(rawLine).trimmed().toUtf8();
+        return storage;
+    }
+    return rawLine.sliced(begin, end - begin);
+}
+
+} // namespace
+
+StreamEventHandler::LineResult StreamEventHandler::handleLine(QByteArrayView rawLine)
+{
+    QByteArray storage;
+    const QByteArrayView line = trimmedLine(rawLine, storage);
+    if (!line.startsWith("data: "))
         return LineResult::proceed;
 
     ++m_totalDataLines;
-    const QString event = line.mid(6);
-    if (event == u"[DONE]"_s) {
+    const QByteArrayView event = line.sliced(6);
+    if (event == "[DONE]") {
         log(u"收到 [DONE] 标记，totalDataLines: "_s + QString::number(m_totalDataLines));
         return LineResult::done;
     }
 
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(event.toUtf8(), &parseError);
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromRawData(event.data(), event.size()), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         return LineResult::proceed;
     const QJsonValue choicesValue = document.object().value(u"choices"_s);

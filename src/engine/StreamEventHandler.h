@@ -2,7 +2,7 @@
 
 #include "engine/DiagnosticSink.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -29,7 +29,7 @@ public:
     // Writes the line that opens the reading of a 2xx stream.
     void start();
     // One line of the body. Returns `done` after the "[DONE]" marker: the rest is not read.
-    LineResult handleLine(const QByteArray &line);
+    LineResult handleLine(QByteArrayView line);
     // End of the stream (after "[DONE]" or when the body ended): writes the summary line and
     // hands on any reasoning still held.
     void finish();

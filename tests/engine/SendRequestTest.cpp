@@ -66,6 +66,16 @@ TEST_F(SendRequest, sendsTheExactBodyAndHeadersAndReturnsTheTrimmedAnswer)
     EXPECT_EQ(messages[1].toObject(), (QJsonObject{{u"role"_s, u"user"_s}, {u"content"_s, u"审阅 a/b 条款"_s}}));
 }
 
+TEST_F(SendRequest, lineBreaksInTheKeyCannotAddHeaders)
+{
+    credentials.apiKey = u"sk-abc\r\nX-Injected: yes\n"_s;
+    const auto outcome = run(send(u"p"_s));
+    ASSERT_FALSE(outcome->error);
+    ASSERT_EQ(fake.requestCount(), 1);
+    EXPECT_EQ(fake.requests().first().header("Authorization"), "Bearer sk-abcX-Injected: yes");
+    EXPECT_FALSE(fake.requests().first().headers.contains("x-injected"));
+}
+
 TEST_F(SendRequest, englishSystemPrompt)
 {
     run(send(u"p"_s, AppLanguage::english));

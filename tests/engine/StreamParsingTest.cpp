@@ -2,6 +2,7 @@
 #include "engine/StreamEventHandler.h"
 
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,20 @@ QList<QByteArray> readAll(const QByteArray &stream, const QList<qsizetype> &cuts
 {
     SseLineReader reader(1024);
     QList<QByteArray> lines;
+    auto feed = [&](QByteArrayView chunk) {
+        // Each chunk lives only during its own call, as a network read does.
+        const QByteArray copy = chunk.toByteArray();
+        QList<QByteArrayView> views;
+        EXPECT_TRUE(reader.feed(copy, views));
+        for (QByteArrayView view : views)
+            lines.append(view.toByteArray());
+    };
     qsizetype from = 0;
     for (qsizetype cut : cuts) {
-        EXPECT_TRUE(reader.feed(QByteArrayView(stream).sliced(from, cut - from), lines));
+        feed(QByteArrayView(stream).sliced(from, cut - from));
         from = cut;
     }
-    EXPECT_TRUE(reader.feed(QByteArrayView(stream).sliced(from), lines));
+    feed(QByteArrayView(stream).sliced(from));
     const QByteArray rest = reader.takeRemainder();
     if (!rest.isEmpty())
         lines.append(rest);
@@ -65,9 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SseLineReader, lineLongerThanTheLimitStopsTheReader)
 {
     SseLineReader reader(8);
-    QList<QByteArray> lines;
+    QList<QByteArrayView> lines;
     EXPECT_TRUE(reader.feed("12345678\n1234", lines));
-    EXPECT_EQ(lines, QList<QByteArray>{"12345678"});
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.first(), "12345678");
     EXPECT_FALSE(reader.feed("56789", lines)); // 9 bytes and no end in sight
     EXPECT_TRUE(reader.overflowed());
     EXPECT_FALSE(reader.feed("\n", lines));
@@ -181,12 +191,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {"  " + answer(u"x"_s) + " \t", "\tdata: [DONE]  "},
                   {u"response:x"_s},
                   2},
+        EventCase{"brokenUtf8Replaced",
+                  {"data: {\"choices\":[{\"delta\":{\"content\":\"a\xff b\"}}]}", "\xe3\x80\x80" + answer(u"c"_s) + "\xe3\x80\x80"},
+                  {u"response:a\uFFFD b"_s, u"response:c"_s},
+                  2},
         // Twenty "é" written as e + combining accent are 40 code units but 20 characters: held.
         EventCase{"reasoningCountsUserPerceivedCharacters",
                   {reasoning(QString(u"e\u0301"_s).repeated(20)), reasoning(u"👩‍👩‍👧"_s), answer(u"z"_s)},
                   {u"thinking:"_s + QString(u"e\u0301"_s).repeated(20) + u"👩‍👩‍👧"_s, u"response:z"_s},
                   3}),
     [](const ::testing::TestParamInfo<EventCase> &info) { return std::string(info.param.name); });
+
+TEST(StreamEventHandler, countsCharactersAsTheBoundaryFinderDoes)
+{
+    const QStringList samples = {
+        u"plain ASCII"_s, u"合同条款，第一条。"_s, u"a\r\nb\r\n"_s, u"\r\r\n\n"_s, u"e\u0301"_s, u"👩‍👩‍👧!"_s,
+        u"한국어"_s, u"\u1100\u1161"_s, u"〪合"_s, u"ＡＢ"_s, u"ｶﾞ"_s, u"合\uFE0F"_s, u"🇨🇳"_s, u"\u00AD\u02FF\u3000"_s,
+    };
+    for (const QString &sample : samples) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, sample);
+        qsizetype expected = 0;
+        while (finder.toNextBoundary() != -1)
+            ++expected;
+        EXPECT_EQ(graphemeCount(sample), expected) << sample.toStdString();
+    }
+}
 
 TEST(StreamEventHandler, reasoningOfTwentyCharactersWaitsAndTwentyOneGoesOut)
 {
