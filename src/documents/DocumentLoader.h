@@ -15,7 +15,7 @@
 class DocumentLoader
 {
 public:
-    // Reads the whole file. With a limit, a document whose estimate exceeds it is refused
+    // Reads the whole file at the local path `from`. With a limit, a document whose estimate exceeds it is refused
     // (an estimate equal to the limit is accepted); without one, no document is refused for size.
     LoadedDocument loadDocument(const QString &from, std::optional<qint64> maxEstimatedTokenCount = std::nullopt) const;
 

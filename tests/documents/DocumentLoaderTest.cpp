@@ -6,6 +6,9 @@
 
 #include <QFile>
 
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -166,4 +169,32 @@ TEST(DocumentLoader, charactersAreGraphemesWhileTheEstimateCountsCodePoints)
     const LoadedDocument emoji = load(folder.write(u"emoji.txt"_s, family.toUtf8()));
     EXPECT_EQ(emoji.characterCount, 1);
     EXPECT_EQ(emoji.estimatedTokenCount, 2);
+}
+
+TEST(DocumentLoader, loadsOnWorkerThreadsAtTheSameTime)
+{
+    // The window loads off the UI thread; the readers share no state between calls.
+    const QStringList fixtures = {u"text.pdf"_s, u"features.docx"_s, u"gb18030.txt"_s, u"big5.txt"_s};
+    std::vector<LoadedDocument> expected;
+    for (const QString &fixture : fixtures)
+        expected.push_back(load(documentFixture(fixture)));
+
+    std::vector<std::vector<LoadedDocument>> results(4);
+    std::vector<std::thread> workers;
+    for (auto &result : results) {
+        workers.emplace_back([&result, &fixtures] {
+            const DocumentLoader loader;
+            for (int round = 0; round < 5; ++round) {
+                for (const QString &fixture : fixtures)
+                    result.push_back(loader.loadDocument(documentFixture(fixture), std::nullopt));
+            }
+        });
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    for (const auto &result : results) {
+        ASSERT_EQ(result.size(), 5 * expected.size());
+        for (size_t i = 0; i < result.size(); ++i)
+            EXPECT_EQ(result[i], expected[i % expected.size()]);
+    }
 }
