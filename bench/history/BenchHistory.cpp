@@ -88,6 +88,13 @@ double processCpuSeconds()
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
 struct Timing {
     double wall = 0;
     double cpu = 0;
@@ -214,10 +221,19 @@ int main(int argc, char **argv)
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(1);
+        // For the worst gap, how much of it the UI thread spent running: little means it was
+        // waiting for a processor (a shared machine), much means our own work blocked it.
+        double lastCpu = threadCpuSeconds();
+        double worstCpu = 0;
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
-            worst = std::max(worst, now - last - 1000000);
+            const double cpu = threadCpuSeconds();
+            if (now - last - 1000000 > worst) {
+                worst = now - last - 1000000;
+                worstCpu = cpu - lastCpu;
+            }
             last = now;
+            lastCpu = cpu;
         });
         std::vector<QCoro::Task<>> updates;
         clock.start();
@@ -231,13 +247,16 @@ int main(int argc, char **argv)
         worst = 0;
         for (int i = 0; i < 10; ++i) {
             last = clock.nsecsElapsed();
+            lastCpu = threadCpuSeconds();
             updates.push_back(controller.updateTitle(controller.records()[i].id, u"renamed %1.docx"_s.arg(i)));
         }
         for (QCoro::Task<> &update : updates)
             QCoro::waitFor(std::move(update));
         tick.stop();
-        std::printf("%-28s %9.1f ms during ten saves (%.1f s); %.1f ms with nothing running  goal < 16 ms\n",
-                    "3. worst UI-thread lateness", worst / 1e6, clock.nsecsElapsed() / 1e9 - 3, idleWorst / 1e6);
+        std::printf("%-28s %9.1f ms during ten saves (%.1f s; the UI thread ran %.1f ms of that gap); "
+                    "%.1f ms with nothing running  goal < 16 ms\n",
+                    "3. worst UI-thread lateness", worst / 1e6, clock.nsecsElapsed() / 1e9 - 3, worstCpu * 1e3,
+                    idleWorst / 1e6);
     }
 
     // 4: resident memory of a fresh process that has loaded the history.

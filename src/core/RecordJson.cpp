@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QLocale>
+#include <QStringView>
 #include <cmath>
 #include <limits>
 
@@ -308,13 +310,224 @@ std::optional<RequirementTemplate> requirementTemplateFromJson(const QJsonValue 
     return r.ok() ? std::optional(v) : std::nullopt;
 }
 
+namespace {
+
+// Writes history.json straight from the records, byte for byte what QJsonDocument's indented
+// writer makes of toJson() (members in sorted order, 4-space indentation, "/" unescaped), at a
+// fraction of its time and memory: a history of hundreds of reviews is tens of megabytes, and
+// building QJsonObjects first doubles both.
+class HistoryWriter
+{
+public:
+    explicit HistoryWriter(qsizetype expectedSize) { m_out.reserve(expectedSize); }
+
+    QByteArray take() { return std::move(m_out); }
+
+    void records(const QList<HistoryRecord> &records)
+    {
+        array(records, [this](const HistoryRecord &r) { record(r); });
+        m_out += '\n';
+    }
+
+private:
+    void record(const HistoryRecord &r)
+    {
+        beginObject();
+        if (r.contractText)
+            member("contractText", [&] { string(*r.contractText); });
+        member("createdAt", [&] { number(r.createdAt.secondsSinceReferenceDate); });
+        member("id", [&] { string(uuidString(r.id)); });
+        if (r.reviewResult)
+            member("reviewResult", [&] { result(*r.reviewResult); });
+        member("status", [&] { string(HistoryRecord::statusRawValue(r.status)); });
+        member("title", [&] { string(r.title); });
+        member("updatedAt", [&] { number(r.updatedAt.secondsSinceReferenceDate); });
+        endObject();
+    }
+
+    void result(const ReviewResult &r)
+    {
+        beginObject();
+        member("characterCount", [&] { integer(r.characterCount); });
+        member("conversations", [&] {
+            beginObject();
+            member("sessions", [&] { array(r.conversations.sessions, [this](const ConversationSession &s) { session(s); }); });
+            endObject();
+        });
+        member("documentKind", [&] { string(DocumentKinds::rawValue(r.documentKind)); });
+        member("documentName", [&] { string(r.documentName); });
+        member("estimatedTokenCount", [&] { integer(r.estimatedTokenCount); });
+        member("id", [&] { string(uuidString(r.id)); });
+        member("outputs", [&] {
+            const ReviewOutputs &o = r.outputs;
+            beginObject();
+            member("auditSummary", [&] { string(o.auditSummary); });
+            member("businessAudit", [&] { string(o.businessAudit); });
+            member("contractOverview", [&] { string(o.contractOverview); });
+            member("detailedFindings", [&] { string(o.detailedFindings); });
+            member("foundationAudit", [&] { string(o.foundationAudit); });
+            member("legalAudit", [&] { string(o.legalAudit); });
+            member("mermaidFlowchart", [&] { string(o.mermaidFlowchart); });
+            endObject();
+        });
+        member("reviewedAt", [&] { number(r.reviewedAt.secondsSinceReferenceDate); });
+        endObject();
+    }
+
+    void session(const ConversationSession &s)
+    {
+        beginObject();
+        member("createdAt", [&] { number(s.createdAt.secondsSinceReferenceDate); });
+        member("id", [&] { string(uuidString(s.id)); });
+        member("messages", [&] { array(s.messages, [this](const ConversationMessage &m) { message(m); }); });
+        member("title", [&] { string(s.title); });
+        member("updatedAt", [&] { number(s.updatedAt.secondsSinceReferenceDate); });
+        endObject();
+    }
+
+    void message(const ConversationMessage &m)
+    {
+        beginObject();
+        member("content", [&] { string(m.content); });
+        member("id", [&] { string(uuidString(m.id)); });
+        member("role", [&] { string(m.role); });
+        member("thinkingContent", [&] { string(m.thinkingContent); });
+        member("timestamp", [&] { number(m.timestamp.secondsSinceReferenceDate); });
+        endObject();
+    }
+
+    template <typename T, typename WriteElement>
+    void array(const QList<T> &elements, WriteElement writeElement)
+    {
+        m_out += "[\n";
+        ++m_level;
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            indent();
+            writeElement(elements[i]);
+            m_out += i + 1 < elements.size() ? ",\n" : "\n";
+        }
+        --m_level;
+        indent();
+        m_out += ']';
+    }
+
+    void beginObject()
+    {
+        m_out += "{\n";
+        ++m_level;
+        m_firstMember = true;
+    }
+
+    void endObject()
+    {
+        m_out += '\n';
+        --m_level;
+        indent();
+        m_out += '}';
+        m_firstMember = false;
+    }
+
+    template <typename WriteValue>
+    void member(const char *name, WriteValue writeValue)
+    {
+        if (!m_firstMember)
+            m_out += ",\n";
+        indent();
+        m_out += '"';
+        m_out += name;
+        m_out += "\": ";
+        writeValue();
+        m_firstMember = false;
+    }
+
+    void indent() { m_out.append(4 * m_level, ' '); }
+
+    void integer(qint64 value) { m_out += QByteArray::number(value); }
+
+    void number(double value)
+    {
+        if (std::isfinite(value))
+            m_out += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+        else
+            m_out += "null";
+    }
+
+    // UTF-8 with the escapes of Qt's writer: quote, backslash, control characters (short forms
+    // where JSON has them, else a backslash-u escape) and, also escaped that way, a UTF-16
+    // surrogate without its partner.
+    void string(const QString &text)
+    {
+        m_out += '"';
+        const auto *const begin = reinterpret_cast<const char16_t *>(text.constData());
+        const char16_t *const end = begin + text.size();
+        const char16_t *plain = begin; // start of the run that needs no escaping
+        for (const char16_t *p = begin; p != end; ++p) {
+            const char16_t c = *p;
+            if (c >= 0x20 && c != u'"' && c != u'\\' && !QChar::isSurrogate(c))
+                continue;
+            if (QChar::isHighSurrogate(c) && p + 1 != end && QChar::isLowSurrogate(p[1])) {
+                ++p;
+                continue;
+            }
+            appendUtf8(plain, p);
+            escape(c);
+            plain = p + 1;
+        }
+        appendUtf8(plain, end);
+        m_out += '"';
+    }
+
+    void appendUtf8(const char16_t *from, const char16_t *to)
+    {
+        if (from != to)
+            m_out += QStringView(from, to).toUtf8();
+    }
+
+    void escape(char16_t c)
+    {
+        static constexpr char hex[] = "0123456789abcdef";
+        m_out += '\\';
+        switch (c) {
+        case u'"': m_out += '"'; return;
+        case u'\\': m_out += '\\'; return;
+        case u'\b': m_out += 'b'; return;
+        case u'\f': m_out += 'f'; return;
+        case u'\n': m_out += 'n'; return;
+        case u'\r': m_out += 'r'; return;
+        case u'\t': m_out += 't'; return;
+        default: {
+            const char digits[] = {'u', hex[(c >> 12) & 0xf], hex[(c >> 8) & 0xf], hex[(c >> 4) & 0xf], hex[c & 0xf]};
+            m_out.append(digits, sizeof digits);
+        }
+        }
+    }
+
+    QByteArray m_out;
+    int m_level = 0;
+    bool m_firstMember = false;
+};
+
+} // namespace
+
 QByteArray encodeHistory(const QList<HistoryRecord> &records)
 {
-    QJsonArray array;
-    for (const HistoryRecord &record : records)
-        array.append(toJson(record));
-    // Qt's writer never escapes "/", which is the form history.json has always had.
-    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+    // About the size of the texts in UTF-8 plus the structure: one allocation in the common case.
+    qsizetype expected = 64;
+    for (const HistoryRecord &r : records) {
+        expected += 512 + r.title.size() * 3 + (r.contractText ? r.contractText->size() * 3 : 0);
+        if (const std::optional<ReviewResult> &result = r.reviewResult) {
+            const ReviewOutputs &o = result->outputs;
+            expected += 1024 + 3 * (o.mermaidFlowchart.size() + o.contractOverview.size() + o.foundationAudit.size() +
+                                    o.businessAudit.size() + o.legalAudit.size() + o.detailedFindings.size() +
+                                    o.auditSummary.size());
+            for (const ConversationSession &s : result->conversations.sessions)
+                for (const ConversationMessage &m : s.messages)
+                    expected += 384 + 3 * (m.content.size() + m.thinkingContent.size());
+        }
+    }
+    HistoryWriter writer(expected);
+    writer.records(records);
+    return writer.take();
 }
 
 std::optional<QList<HistoryRecord>> decodeHistory(const QByteArray &data)

@@ -21,7 +21,9 @@ QCoro::Task<> run(QKeychain::Job *job)
     job->setInsecureFallback(false);
     // Started from the event loop, so the wait below is connected before any answer can arrive.
     QMetaObject::invokeMethod(job, &QKeychain::Job::start, Qt::QueuedConnection);
-    co_await qCoro(job, &QKeychain::Job::finished);
+    // A named awaiter, not a temporary inside co_await: GCC 12 may destroy such a temporary twice.
+    auto finished = qCoro(job, &QKeychain::Job::finished);
+    co_await finished;
 }
 
 // The key of the credentials file's record, or nothing when the file cannot be read or decoded.
@@ -67,7 +69,8 @@ QCoro::Task<Credentials> CredentialsStorage::load() const
     const QString fileURL = m_fileURL;
     auto job = std::make_unique<QKeychain::ReadPasswordJob>(m_service);
     job->setKey(m_key);
-    co_await run(job.get());
+    QCoro::Task<> running = run(job.get());
+    co_await running;
     if (job->error() == QKeychain::NoError)
         co_return Credentials{job->textData()};
 
@@ -82,7 +85,8 @@ QCoro::Task<std::optional<QString>> CredentialsStorage::save(QString apiKey) con
     auto job = std::make_unique<QKeychain::WritePasswordJob>(m_service);
     job->setKey(m_key);
     job->setTextData(apiKey);
-    co_await run(job.get());
+    QCoro::Task<> running = run(job.get());
+    co_await running;
     if (job->error() != QKeychain::NoError)
         co_return job->errorString();
     // The key is safe in the secret store now: no readable copy may stay on disk.
@@ -94,7 +98,8 @@ QCoro::Task<std::optional<QString>> CredentialsStorage::clear() const
     const QString fileURL = m_fileURL;
     auto job = std::make_unique<QKeychain::DeletePasswordJob>(m_service);
     job->setKey(m_key);
-    co_await run(job.get());
+    QCoro::Task<> running = run(job.get());
+    co_await running;
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
         co_return job->errorString();
     co_return removeFileIfPresent(fileURL);

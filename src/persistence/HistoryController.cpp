@@ -28,7 +28,10 @@ HistoryController::~HistoryController()
 QCoro::Task<> HistoryController::loadFromDisk()
 {
     QPointer<HistoryController> self(this);
-    const std::optional<QList<HistoryRecord>> loaded = co_await m_store->load();
+    // Awaited objects are named locals throughout: GCC 12 can destroy a temporary with a
+    // destructor twice when it sits inside a co_await expression.
+    QCoro::Task<std::optional<QList<HistoryRecord>>> loading = m_store->load();
+    const std::optional<QList<HistoryRecord>> loaded = co_await loading;
     if (!self)
         co_return;
     if (loaded) {
@@ -64,7 +67,8 @@ QCoro::Task<HistoryRecord> HistoryController::createDraftRecord(QString title)
     m_records.prepend(record);
     sortRecords();
     Q_EMIT recordsChanged();
-    co_await persist();
+    QCoro::Task<> saving = persist();
+    co_await saving;
     co_return record;
 }
 
@@ -76,7 +80,8 @@ QCoro::Task<> HistoryController::updateTitle(QUuid id, QString title)
     it->title = displayTitle(title);
     it->updatedAt = Timestamp::now();
     Q_EMIT recordsChanged();
-    co_await persist();
+    QCoro::Task<> saving = persist();
+    co_await saving;
 }
 
 QCoro::Task<> HistoryController::applyReviewResult(QUuid id, ReviewResult reviewResult, QString contractText)
@@ -92,7 +97,8 @@ QCoro::Task<> HistoryController::applyReviewResult(QUuid id, ReviewResult review
     it->applyReviewResult(reviewResult, contractText, title);
     sortRecords();
     Q_EMIT recordsChanged();
-    co_await persist();
+    QCoro::Task<> saving = persist();
+    co_await saving;
 }
 
 QCoro::Task<> HistoryController::updateReviewResult(QUuid id, std::function<void(ReviewResult &)> mutate)
@@ -106,14 +112,16 @@ QCoro::Task<> HistoryController::updateReviewResult(QUuid id, std::function<void
     it->updatedAt = Timestamp::now();
     sortRecords();
     Q_EMIT recordsChanged();
-    co_await persist();
+    QCoro::Task<> saving = persist();
+    co_await saving;
 }
 
 QCoro::Task<> HistoryController::deleteRecord(QUuid id)
 {
     m_records.removeIf([&](const HistoryRecord &r) { return r.id == id; });
     Q_EMIT recordsChanged();
-    co_await persist();
+    QCoro::Task<> saving = persist();
+    co_await saving;
 }
 
 QString HistoryController::displayTitle(const QString &name)
@@ -137,12 +145,13 @@ QCoro::Task<> HistoryController::persist()
 {
     QPointer<HistoryController> self(this);
     if (!m_firstLoadDone) {
-        co_await m_firstLoad.future();
+        const QFuture<void> firstLoad = m_firstLoad.future();
+        co_await firstLoad;
         if (!self)
             co_return;
     }
     // The copy is taken now; later changes are written by their own saves.
-    HistoryStore *store = m_store.get();
-    co_await store->save(m_records);
+    QCoro::Task<std::optional<QString>> saving = m_store->save(m_records);
+    co_await saving;
     // A failed save is dropped on purpose: the list keeps the change, the file its old content.
 }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -61,6 +62,30 @@ TEST(HistoryStore, draftsAndCompletedReviewsWithChatsRoundTripInTheFileFormat)
     EXPECT_TRUE(bytes.contains("700000000.5"));
     EXPECT_TRUE(bytes.contains(RecordJson::uuidString(records[1].id).toUtf8()));
     EXPECT_EQ(TempHome::posixMode(reopened.fileURL()), 0600);
+}
+
+// history.json is written without building a JSON document first; it must stay byte for byte
+// what Qt's own indented writer makes of the same records.
+TEST(HistoryStore, theFileIsExactlyQtsIndentedJsonOfTheRecords)
+{
+    HistoryRecord tricky = completedRecord(u"a/b \"c\" \\ d.pdf"_s, 123456789.123456);
+    tricky.title = u"tab\tnew\nline\r\b\f\x01\x1f end \U0001F600 "_s + QChar(0xD800) + u" x"_s + QChar(0xDC00);
+    tricky.contractText = QString();
+    tricky.reviewResult->characterCount = 9007199254740993;
+    tricky.reviewResult->estimatedTokenCount = -1;
+    tricky.reviewResult->reviewedAt = Timestamp{1e-7};
+    tricky.reviewResult->conversations.sessions[0].messages.clear();
+    tricky.reviewResult->conversations.sessions[0].updatedAt = Timestamp{7e20};
+    HistoryRecord noChats = completedRecord(u"n.txt"_s, -12.5);
+    noChats.reviewResult->conversations.sessions.clear();
+    noChats.createdAt = Timestamp{0};
+    const QList<QList<HistoryRecord>> lists{{}, {draftRecord(u""_s, 1)}, {tricky, noChats, draftRecord(u"草稿"_s, 2)}};
+    for (const QList<HistoryRecord> &records : lists) {
+        QJsonArray array;
+        for (const HistoryRecord &record : records)
+            array.append(RecordJson::toJson(record));
+        EXPECT_EQ(RecordJson::encodeHistory(records), QJsonDocument(array).toJson(QJsonDocument::Indented));
+    }
 }
 
 TEST(HistoryStore, readsAFileWrittenByAnotherProgram)
