@@ -69,6 +69,16 @@ private:
     QAtomicInt m_port;
 };
 
+// The client side: one network manager and one service pointed at the fake.
+struct Client {
+    explicit Client(quint16 port) { settings.provider.baseURL = u"http://127.0.0.1:"_s + QString::number(port); }
+
+    QNetworkAccessManager network;
+    ReviewService service{&network};
+    Settings settings;
+    const Credentials credentials{u"sk-bench"_s};
+};
+
 template<typename T>
 void runToEnd(QCoro::Task<T> &task)
 {
@@ -113,13 +123,7 @@ double reviewRatio()
         response.delayMs = answerDelayMs;
         return response;
     });
-    const quint16 port = thread.startAndWaitForPort();
-
-    QNetworkAccessManager network;
-    ReviewService service(&network);
-    Settings settings;
-    settings.provider.baseURL = u"http://127.0.0.1:"_s + QString::number(port);
-    const Credentials credentials{u"sk-bench"_s};
+    Client client(thread.startAndWaitForPort());
     LoadedDocument document;
     document.text = u"第一条 ……"_s.repeated(2000);
 
@@ -127,7 +131,8 @@ double reviewRatio()
     for (int round = 0; round < 5; ++round) {
         QElapsedTimer timer;
         timer.start();
-        auto task = service.performReview(document, u"bench.txt"_s, u"乙方"_s, QString(), settings, credentials);
+        auto task = client.service.performReview(document, u"bench.txt"_s, u"乙方"_s, QString(), client.settings,
+                                                 client.credentials);
         runToEnd(task);
         ratios.push_back(double(timer.nsecsElapsed()) / 1e6 / (2.0 * answerDelayMs));
     }
@@ -205,12 +210,7 @@ StreamFigures streamFigures()
         return response;
     });
     const quint16 port = thread.startAndWaitForPort();
-
-    QNetworkAccessManager network;
-    ReviewService service(&network);
-    Settings settings;
-    settings.provider.baseURL = u"http://127.0.0.1:"_s + QString::number(port);
-    const Credentials credentials{u"sk-bench"_s};
+    Client client(port);
     const QList<ChatCompletionPayload::Message> messages = {{u"system"_s, u"ctx"_s}, {u"user"_s, u"q"_s}};
     const QByteArray requestBody = "{\"model\":\"m\",\"messages\":[],\"stream\":true}";
 
@@ -223,8 +223,8 @@ StreamFigures streamFigures()
         QString answer;
         QElapsedTimer timer;
         timer.start();
-        auto task = service.sendConversationRequestWithStreaming(
-            messages, 0.7, u"deepseek-reasoner"_s, settings, credentials,
+        auto task = client.service.sendConversationRequestWithStreaming(
+            messages, 0.7, u"deepseek-reasoner"_s, client.settings, client.credentials,
             [&](const QString &piece) { thinking += piece; }, [&](const QString &piece) { answer += piece; });
         runToEnd(task);
         processing.push_back(double(timer.nsecsElapsed()) / 1e6);

@@ -45,11 +45,11 @@ QCoro::Task<QString> ReviewService::sendRequest(QString prompt, double temperatu
     const QUrl endpoint = endpointOrThrow(settings.provider.baseURL);
     throwIfCancelled(cancellation);
 
-    ChatCompletionPayload payload;
-    payload.model = modelName;
-    payload.messages = {{u"system"_s, ChatCompletionWire::reviewSystemPrompt(language)}, {u"user"_s, prompt}};
-    payload.temperature = temperature;
-
+    const ChatCompletionPayload payload{
+        modelName,
+        {{u"system"_s, ChatCompletionWire::reviewSystemPrompt(language)}, {u"user"_s, prompt}},
+        temperature,
+    };
     ChatTransfer transfer(m_network, endpoint, credentials.apiKey, payload.toJson(), m_transferTimeout,
                           cancellation);
     const int status = co_await transfer.waitForStatus();
@@ -81,11 +81,7 @@ QCoro::Task<void> ReviewService::sendConversationRequestWithStreaming(
     const QUrl endpoint = endpointOrThrow(settings.provider.baseURL);
     throwIfCancelled(cancellation);
 
-    ChatCompletionPayload payload;
-    payload.model = modelName;
-    payload.messages = std::move(messages);
-    payload.temperature = temperature;
-
+    const ChatCompletionPayload payload{modelName, std::move(messages), temperature};
     ChatTransfer transfer(m_network, endpoint, credentials.apiKey, payload.toStreamingJson(), m_transferTimeout,
                           cancellation);
     const int status = co_await transfer.waitForStatus();

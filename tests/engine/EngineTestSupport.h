@@ -68,30 +68,29 @@ std::shared_ptr<TaskOutcome<T>> run(QCoro::Task<T> task)
     return finish(start(std::move(task)));
 }
 
-inline std::optional<ReviewError> reviewErrorOf(const std::exception_ptr &error)
+// The error of type E that the task threw, if that is what it threw.
+template<typename E>
+std::optional<E> errorOf(const std::exception_ptr &error)
 {
     if (!error)
         return std::nullopt;
     try {
         std::rethrow_exception(error);
-    } catch (const ReviewError &reviewError) {
-        return reviewError;
+    } catch (const E &typed) {
+        return typed;
     } catch (...) {
     }
     return std::nullopt;
 }
 
+inline std::optional<ReviewError> reviewErrorOf(const std::exception_ptr &error)
+{
+    return errorOf<ReviewError>(error);
+}
+
 inline std::optional<TransportError> transportErrorOf(const std::exception_ptr &error)
 {
-    if (!error)
-        return std::nullopt;
-    try {
-        std::rethrow_exception(error);
-    } catch (const TransportError &transportError) {
-        return transportError;
-    } catch (...) {
-    }
-    return std::nullopt;
+    return errorOf<TransportError>(error);
 }
 
 } // namespace engine_test

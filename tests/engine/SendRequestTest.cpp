@@ -206,6 +206,23 @@ TEST_F(SendRequest, cancellingAbortsTheTransfer)
     EXPECT_TRUE(QTest::qWaitFor([&] { return fake.inFlight() == 0; }, waitLimitMs));
 }
 
+TEST_F(SendRequest, networkManagerGoingAwayEndsTheRequestInsteadOfHangingIt)
+{
+    FakeChatService::Response silent;
+    silent.neverAnswer = true;
+    fake.setHandler([&](const FakeChatService::Request &) { return silent; });
+    auto shortLived = std::make_unique<QNetworkAccessManager>();
+    ReviewService shortService(shortLived.get());
+    const auto outcome = start(shortService.sendRequest(u"p"_s, 0.7, u"m"_s, settings, credentials, AppLanguage::chinese));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.inFlight() == 1; }, waitLimitMs));
+    shortLived.reset();
+    finish(outcome);
+    ASSERT_TRUE(outcome->finished);
+    const auto error = transportErrorOf(outcome->error);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->cancelled);
+}
+
 TEST_F(SendRequest, oversizedBodyIsRefusedInsteadOfBuffered)
 {
     // Several MB are still an answer; past the limit the body is not kept.
