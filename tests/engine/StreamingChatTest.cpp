@@ -155,6 +155,27 @@ TEST_F(StreamingChat, cancellingMidStreamStopsTheTransferAndTheCallbacks)
     EXPECT_TRUE(QTest::qWaitFor([&] { return fake.inFlight() == 0; }, waitLimitMs));
 }
 
+TEST_F(StreamingChat, cancellingFromACallbackStopsTheRestOfTheSameChunk)
+{
+    fake.setHandler([&](const FakeChatService::Request &) {
+        // One chunk: all three pieces arrive together.
+        return FakeChatService::Response::sse({event("content", u"1"_s), event("content", u"2"_s), event("content", u"3"_s)},
+                                              "\n", 4096);
+    });
+    CancellationSource cancellation;
+    QStringList received;
+    const QList<ChatCompletionPayload::Message> messages = {{u"user"_s, u"q"_s}};
+    const auto outcome = run(service.sendConversationRequestWithStreaming(
+        messages, 0.7, u"m"_s, settings, credentials, {},
+        [&](const QString &piece) {
+            received.append(piece);
+            cancellation.cancel();
+        },
+        cancellation.token()));
+    EXPECT_TRUE(transportErrorOf(outcome->error).value_or(TransportError({}, false)).cancelled);
+    EXPECT_EQ(received, QStringList{u"1"_s});
+}
+
 TEST_F(StreamingChat, streamThatGoesSilentFailsAfterTheIdleTimeoutKeepingWhatArrived)
 {
     service.setTransferTimeout(std::chrono::milliseconds(300));
