@@ -1,8 +1,8 @@
 #include "engine/ReviewPipeline.h"
 
+#include "engine/FailureText.h"
 #include "engine/PromptTemplates.h"
 #include "engine/ReviewService.h"
-#include "engine/TransportError.h"
 
 #include <QUuid>
 
@@ -41,12 +41,9 @@ ReviewError wrapStageError(Stage stage, const std::exception_ptr &error)
         if (reviewError.kind() == ReviewError::Kind::serviceError)
             return ReviewError::serviceError(prefix + reviewError.text());
         return reviewError;
-    } catch (const TransportError &transportError) {
-        return ReviewError::serviceError(prefix + transportError.description);
-    } catch (const std::exception &other) {
-        return ReviewError::serviceError(prefix + QString::fromLocal8Bit(other.what()));
     } catch (...) {
-        return ReviewError::serviceError(prefix + u"未知错误"_s);
+        // A transport failure (or anything else): its own description after the prefix.
+        return ReviewError::serviceError(prefix + failureText(error));
     }
 }
 

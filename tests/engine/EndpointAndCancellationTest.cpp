@@ -1,4 +1,8 @@
+#include "core/L.h"
+#include "core/ReviewError.h"
 #include "engine/CancellationToken.h"
+#include "engine/FailureText.h"
+#include "engine/TransportError.h"
 #include "engine/ReviewService.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +117,19 @@ TEST(CancellableTaskSlot, startingAnewCancelsThePreviousTask)
     EXPECT_FALSE(second.isCancelled());
     slot.cancel();
     EXPECT_TRUE(second.isCancelled());
+}
+
+TEST(FailureText, eachKindOfFailureInItsOwnWords)
+{
+    const AppLanguage previous = L::current;
+    L::current = AppLanguage::english;
+    EXPECT_EQ(failureText(std::make_exception_ptr(ReviewError::decodingFailed())), u"Failed to parse model response."_s);
+    L::current = previous;
+    EXPECT_EQ(failureText(std::make_exception_ptr(TransportError(u"Connection refused"_s, false))),
+              u"Connection refused"_s);
+    EXPECT_FALSE(isCancellation(std::make_exception_ptr(TransportError(u"Connection refused"_s, false))));
+    EXPECT_TRUE(isCancellation(std::make_exception_ptr(TransportError(u"Operation canceled"_s, true))));
+    EXPECT_FALSE(isCancellation(std::make_exception_ptr(ReviewError::missingAPIKey())));
 }
 
 } // namespace
