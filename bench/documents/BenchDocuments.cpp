@@ -23,20 +23,34 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int rounds = 5;
+constexpr int rounds = 7;
 
-// Median wall time of a few rounds, in milliseconds.
-double medianMilliseconds(const std::function<void()> &work)
+double median(std::vector<double> values)
 {
-    std::vector<double> times;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Timing {
+    double ours = 0;
+    double baseline = 0;
+};
+
+// Median wall times in milliseconds. Ours and the baseline alternate round by round, so a
+// change in the load of a shared machine falls on both alike.
+Timing compare(const std::function<void()> &ours, const std::function<void()> &baseline)
+{
+    std::vector<double> oursTimes;
+    std::vector<double> baselineTimes;
     for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        for (auto [work, times] : {std::pair{&ours, &oursTimes}, std::pair{&baseline, &baselineTimes}}) {
+            QElapsedTimer timer;
+            timer.start();
+            (*work)();
+            times->push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {median(oursTimes), median(baselineTimes)};
 }
 
 void runTool(const QString &program, const QStringList &arguments)
@@ -96,8 +110,10 @@ double addedMemoryRatio(const QString &self, const QString &path)
     return addedBytes / static_cast<double>(QFileInfo(path).size());
 }
 
-void report(const char *kind, const char *baseline, double ours, double base, double goal, const char *goalText)
+void report(const char *kind, const char *baseline, Timing timing, double goal, const char *goalText)
 {
+    const double ours = timing.ours;
+    const double base = timing.baseline;
     const double ratio = ours / base;
     std::printf("%-5s ours %8.1f ms   %-22s %8.1f ms   ratio %5.2f   goal %s %s\n", kind, ours, baseline, base, ratio,
                 goalText, ratio <= goal ? "met" : "MISSED");
@@ -134,24 +150,19 @@ int main(int argc, char **argv)
                 static_cast<long long>(pdfDocument.characterCount), static_cast<long long>(docxDocument.characterCount),
                 static_cast<long long>(txtDocument.characterCount), static_cast<long long>(txtDocument.estimatedTokenCount));
 
-    const double pdfOurs = medianMilliseconds([&] { loadOrDie(pdf); });
-    const double pdfBase = medianMilliseconds([&] { runTool(u"pdftotext"_s, {pdf, u"-"_s}); });
-    report("PDF", "pdftotext", pdfOurs, pdfBase, 1.3, "<= 1.3");
-
-    const double docxOurs = medianMilliseconds([&] { loadOrDie(docx); });
-    const double docxBase = medianMilliseconds([&] { runTool(u"docx2txt"_s, {docx, u"-"_s}); });
-    report("DOCX", "docx2txt", docxOurs, docxBase, 0.5, "<= 0.5");
-
-    const double txtOurs = medianMilliseconds([&] { loadOrDie(txt); });
-    const double txtBase = medianMilliseconds([&] {
+    report("PDF", "pdftotext", compare([&] { loadOrDie(pdf); }, [&] { runTool(u"pdftotext"_s, {pdf, u"-"_s}); }), 1.3,
+           "<= 1.3");
+    report("DOCX", "docx2txt", compare([&] { loadOrDie(docx); }, [&] { runTool(u"docx2txt"_s, {docx, u"-"_s}); }), 0.5,
+           "<= 0.5");
+    const auto bareRead = [&] {
         QFile file(txt);
         if (!file.open(QIODevice::ReadOnly))
             return;
         const QString text = QString::fromUtf8(file.readAll());
         if (text.isEmpty())
             std::fprintf(stderr, "warning: empty read\n");
-    });
-    report("TXT", "read + fromUtf8", txtOurs, txtBase, 4.0, "<= 4");
+    };
+    report("TXT", "read + fromUtf8", compare([&] { loadOrDie(txt); }, bareRead), 4.0, "<= 4");
 
     const QString self = QCoreApplication::applicationFilePath();
     for (const auto &[kind, path] : {std::pair{"DOCX", docx}, std::pair{"TXT", txt}}) {

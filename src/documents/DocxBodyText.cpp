@@ -51,7 +51,23 @@ void DocxBodyText::addData(QByteArrayView chunk)
 {
     if (m_failed)
         return;
-    m_reader.addData(chunk.toByteArray());
+    m_filtered.clear();
+    m_filter.filter(chunk, m_filtered);
+    feedReader();
+}
+
+void DocxBodyText::feedReader()
+{
+    if (m_filtered.isEmpty())
+        return;
+    if (m_ended) {
+        // The reader stops at the end of the root element; what comes in later must be white
+        // space, just as when it arrives together with the document.
+        if (!m_filtered.trimmed().isEmpty())
+            m_failed = true;
+        return;
+    }
+    m_reader.addData(m_filtered);
     parseAvailable();
 }
 
@@ -59,6 +75,9 @@ std::optional<QString> DocxBodyText::finish()
 {
     if (m_failed)
         return std::nullopt;
+    m_filtered.clear();
+    m_filter.finish(m_filtered);
+    feedReader();
     parseAvailable();
     if (m_failed || !m_ended)
         return std::nullopt;

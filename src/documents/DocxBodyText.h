@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/DocxMarkupFilter.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamReader>
@@ -31,6 +33,7 @@ public:
 private:
     enum class Tag { run, text, other };
 
+    void feedReader();
     void parseAvailable();
     void learnPrefixes();
     void startElement();
@@ -38,6 +41,8 @@ private:
     // The local name when the element is in the WordprocessingML namespace, else nothing.
     std::optional<QStringView> wordName(QStringView qualifiedName) const;
 
+    DocxMarkupFilter m_filter;
+    QByteArray m_filtered;
     QXmlStreamReader m_reader;
     QString m_text;
     std::vector<Tag> m_open;
