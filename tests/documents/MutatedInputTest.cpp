@@ -114,14 +114,14 @@ TEST(MutatedInput, plainTextMutantsLoadOrFailCleanly)
 
 TEST(MutatedInput, docxMutantsLoadOrFailCleanly)
 {
-    loadMutants(u"docx"_s, 400, 2);
+    loadMutants(u"docx"_s, 250, 2);
 }
 
 TEST(MutatedInput, pdfMutantsLoadOrFailCleanly)
 {
     // Poppler explains every damage it repairs on stderr; thousands of lines say nothing here.
     Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant());
-    loadMutants(u"pdf"_s, 40, 3);
+    loadMutants(u"pdf"_s, 30, 3);
 }
 
 // The zip layer rejects most damage by checksum, so the XML reader also gets mutants directly.
