@@ -4,6 +4,7 @@
 #include "documents/DocumentLoader.h"
 #include "documents/DocxTextExtractor.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <thread>
@@ -103,11 +104,17 @@ TEST(DocumentLoader, otherExtensionsAreUnsupportedAsWrittenAndNoExtensionIsInval
 TEST(DocumentLoader, eachFailureEndsInItsError)
 {
     ScratchFolder folder;
+    for (const char *name : {"folder.txt", "folder.pdf", "folder.docx"})
+        QDir().mkpath(folder.path(QString::fromLatin1(name)));
     struct Case {
         QString path;
         ReviewError expected;
     };
     const Case cases[] = {
+        // A folder that carries a document's name cannot be read as one.
+        {folder.path(u"folder.txt"_s), ReviewError::fileReadFailed()},
+        {folder.path(u"folder.pdf"_s), ReviewError::fileReadFailed()},
+        {folder.path(u"folder.docx"_s), ReviewError::fileReadFailed()},
         // Plain text.
         {documentFixture(u"whitespace-only.txt"_s), ReviewError::emptyDocument()},
         {documentFixture(u"binary.txt"_s), ReviewError::fileReadFailed()},
