@@ -144,12 +144,20 @@ qint64 statusValueKiB(const QByteArray &field)
     return -1;
 }
 
+// The load the controller schedules itself, as in the application (a second, explicit load would
+// replace the list and free the first one on the UI thread).
+void waitForFirstLoad(HistoryController &controller)
+{
+    auto changed = qCoro(&controller, &HistoryController::recordsChanged);
+    QCoro::waitFor(changed);
+}
+
 // Child mode: load the history through the controller and report resident memory.
 int measureMemory()
 {
     const qint64 before = statusValueKiB("VmRSS:");
     HistoryController controller(std::make_unique<HistoryStore>(generatedDir + u"/history.json"_s));
-    QCoro::waitFor(controller.loadFromDisk());
+    waitForFirstLoad(controller);
     const qint64 after = statusValueKiB("VmRSS:");
     std::printf("%lld %lld %lld %lld\n", static_cast<long long>(before), static_cast<long long>(after),
                 static_cast<long long>(statusValueKiB("VmHWM:")), static_cast<long long>(controller.records().size()));
@@ -214,7 +222,7 @@ int main(int argc, char **argv)
     // 3: a 1 ms timer on the UI thread while ten changes are saved through the controller.
     {
         HistoryController controller(std::make_unique<HistoryStore>(file));
-        QCoro::waitFor(controller.loadFromDisk());
+        waitForFirstLoad(controller);
         QElapsedTimer clock;
         qint64 last = 0;
         qint64 worst = 0;
@@ -236,6 +244,7 @@ int main(int argc, char **argv)
             lastCpu = cpu;
         });
         std::vector<QCoro::Task<>> updates;
+        double longestCall = 0; // UI-thread CPU seconds of one change: list update and hand-over
         clock.start();
         tick.start();
         // The same timer with nothing else running: the lateness the machine itself causes.
@@ -249,14 +258,15 @@ int main(int argc, char **argv)
             last = clock.nsecsElapsed();
             lastCpu = threadCpuSeconds();
             updates.push_back(controller.updateTitle(controller.records()[i].id, u"renamed %1.docx"_s.arg(i)));
+            longestCall = std::max(longestCall, threadCpuSeconds() - lastCpu);
         }
         for (QCoro::Task<> &update : updates)
             QCoro::waitFor(std::move(update));
         tick.stop();
         std::printf("%-28s %9.1f ms during ten saves (%.1f s; the UI thread ran %.1f ms of that gap); "
-                    "%.1f ms with nothing running  goal < 16 ms\n",
+                    "%.1f ms with nothing running; longest updateTitle call %.2f ms CPU  goal < 16 ms\n",
                     "3. worst UI-thread lateness", worst / 1e6, clock.nsecsElapsed() / 1e9 - 3, worstCpu * 1e3,
-                    idleWorst / 1e6);
+                    idleWorst / 1e6, longestCall * 1e3);
     }
 
     // 4: resident memory of a fresh process that has loaded the history.
