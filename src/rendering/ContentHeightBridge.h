@@ -3,8 +3,9 @@
 #include <QObject>
 #include <QVariant>
 
-// The object behind window.webkit.messageHandlers.contentHeight: the page's injected bridge calls
-// post(height) over the web channel.
+// The objects a page's injected bridge talks to over the web channel.
+
+// Behind window.webkit.messageHandlers.contentHeight: post(height).
 class ContentHeightBridge : public QObject {
     Q_OBJECT
 public:
@@ -14,4 +15,16 @@ public:
 
 Q_SIGNALS:
     void received(const QVariant &body);
+};
+
+// Receives the address of a link the user really clicked (a trusted click, not one a script made).
+class LinkClickBridge : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE void open(const QString &address) { Q_EMIT clicked(address); }
+
+Q_SIGNALS:
+    void clicked(const QString &address);
 };

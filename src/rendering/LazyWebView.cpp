@@ -64,6 +64,9 @@ void LazyWebView::createWebView()
     auto *channel = new QWebChannel(m_page);
     m_bridge = new ContentHeightBridge(m_page);
     channel->registerObject(u"contentHeight"_s, m_bridge);
+    auto *links = new LinkClickBridge(m_page);
+    channel->registerObject(u"externalLink"_s, links);
+    connect(links, &LinkClickBridge::clicked, m_page, &ResultWebPage::openLink);
     m_page->setWebChannel(channel);
     m_webView->setPage(m_page);
     layout()->addWidget(m_webView);

@@ -7,33 +7,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Stands in for the window a link with target="_blank" asks for: it hands the link the user
-// clicked to the system browser and goes away without loading anything.
-class ExternalLinkCatcher : public QWebEnginePage {
-public:
-    ExternalLinkCatcher(WebPageEnvironment &environment, QWebEngineProfile *profile, QObject *parent)
-        : QWebEnginePage(profile, parent)
-        , m_environment(environment)
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        if (isMainFrame && type == NavigationTypeLinkClicked && ResultWebPage::opensExternally(url))
-            m_environment.openExternalLink(url);
-        deleteLater();
-        return false;
-    }
-
-private:
-    WebPageEnvironment &m_environment;
-};
-
-} // namespace
-
 ResultWebPage::ResultWebPage(WebPageEnvironment &environment, QObject *parent)
     : QWebEnginePage(environment.profile(), parent)
     , m_environment(environment)
@@ -68,16 +41,25 @@ bool ResultWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type
 {
     if (!isMainFrame)
         return url.scheme() == u"about"_s;
-    if (type == NavigationTypeLinkClicked) {
-        if (opensExternally(url))
-            m_environment.openExternalLink(url);
-        return false;
-    }
-    return !m_expectedUrl.isEmpty() && url.adjusted(QUrl::RemoveFragment) == m_expectedUrl;
+    // Qt reports a script's `location = ...` as a link click too, so no navigation is trusted:
+    // only the page's own load passes; clicked links arrive through openLink instead.
+    if (type != NavigationTypeLinkClicked && !m_expectedUrl.isEmpty()
+        && url.adjusted(QUrl::RemoveFragment) == m_expectedUrl)
+        return true;
+    Q_EMIT navigationRefused(url);
+    return false;
+}
+
+void ResultWebPage::openLink(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (opensExternally(url))
+        m_environment.openExternalLink(url);
 }
 
 QWebEnginePage *ResultWebPage::createWindow(WebWindowType type)
 {
+    // Clicked links never get here (the bridge takes them), so whatever asks is a script.
     Q_UNUSED(type)
-    return new ExternalLinkCatcher(m_environment, profile(), this);
+    return nullptr;
 }

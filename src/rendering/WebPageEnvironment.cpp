@@ -40,6 +40,17 @@ QWebEngineScript contentHeightBridgeScript()
     return script;
 }
 
+QWebEngineScript diagramNaturalSizeScript()
+{
+    QWebEngineScript script;
+    script.setName(u"pactora-diagram-size"_s);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(readResource(u":/rendering/pages/diagram-natural-size.js"_s));
+    return script;
+}
+
 } // namespace
 
 void WebPageEnvironment::registerPageScheme()
@@ -78,6 +89,7 @@ QWebEngineProfile *WebPageEnvironment::profile()
     m_schemeHandler = new PageSchemeHandler(*this, m_profile);
     m_profile->installUrlSchemeHandler(QByteArray(pageScheme), m_schemeHandler);
     m_profile->scripts()->insert(contentHeightBridgeScript());
+    m_profile->scripts()->insert(diagramNaturalSizeScript());
     // Pages have nothing to download; a hostile page must not be able to write files.
     connect(m_profile, &QWebEngineProfile::downloadRequested, this,
             [](QWebEngineDownloadRequest *download) { download->cancel(); });

@@ -12,6 +12,9 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -183,4 +186,66 @@ TEST_F(MarkdownPageTest, wheelOverThePageScrollsTheSurroundingPane)
     ASSERT_TRUE(WebTest::waitUntil([&] { return bar->value() > 0; }));
     // One notch of the wheel moves the pane by one notch's worth of lines.
     EXPECT_EQ(bar->value(), QApplication::wheelScrollLines() * bar->singleStep());
+}
+
+TEST_F(MarkdownPageTest, pageStaysPutAndLinksOpenInTheSystemBrowser)
+{
+    QList<QUrl> opened;
+    environment.setExternalLinkHandler([&opened](const QUrl &url) { opened.append(url); });
+    // Page script of its own (pages run model output, so assume the worst): it tries to leave and
+    // to open a window as soon as the page is ready, with no click of the user behind it.
+    QWebEngineScript hostile;
+    hostile.setInjectionPoint(QWebEngineScript::DocumentReady);
+    hostile.setWorldId(QWebEngineScript::MainWorld);
+    hostile.setSourceCode(u"window.popup = window.open('https://example.com/popup');"
+                          u" setTimeout(() => { location = 'https://example.com/steal'; }, 0);"_s);
+    environment.profile()->scripts()->insert(hostile);
+
+    ScrollingPane pane;
+    MarkdownWebView &view = pane.add(new MarkdownWebView(environment));
+    view.setMarkdown(u"请参阅[条款说明](https://example.com/terms)。"_s);
+    // The page exists once shown; it loads only when the event loop runs, so nothing is missed.
+    pane.area.show();
+    ASSERT_NE(view.page(), nullptr);
+    QSignalSpy refusals(view.page(), &ResultWebPage::navigationRefused);
+    ASSERT_TRUE(WebTest::waitForScript(view.page(), u"!!document.querySelector('#content a')"_s));
+    const QUrl pageUrl = view.page()->url();
+    ASSERT_TRUE(WebTest::waitUntil([&] {
+        return std::any_of(refusals.cbegin(), refusals.cend(), [](const QList<QVariant> &arguments) {
+            return arguments.constFirst().toUrl() == QUrl(u"https://example.com/steal"_s);
+        });
+    }));
+    EXPECT_EQ(evaluate(view, u"window.popup === null"_s).toBool(), true);
+    EXPECT_EQ(view.page()->findChildren<QWebEnginePage *>().size(), 0);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(view.page()->url(), pageUrl);
+
+    // A click made by a script opens nothing.
+    evaluate(view, u"document.querySelector('#content a').click()"_s);
+    // A link the user clicks goes to the system browser; the page stays.
+    const QVariantList centre =
+        evaluate(view, u"(() => { const r = document.querySelector('#content a').getBoundingClientRect();"
+                       u" return [r.x + r.width / 2, r.y + r.height / 2]; })()"_s)
+            .toList();
+    ASSERT_EQ(centre.size(), 2);
+    QWidget *input = view.webView()->focusProxy() ? view.webView()->focusProxy() : view.webView();
+    QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(qRound(centre[0].toDouble()), qRound(centre[1].toDouble())));
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://example.com/terms"_s)});
+    EXPECT_EQ(view.page()->url(), pageUrl);
+    EXPECT_TRUE(evaluate(view, u"document.getElementById('content').textContent"_s).toString().contains(u"条款说明"_s));
+}
+
+TEST_F(MarkdownPageTest, pagesCannotReachTheNetwork)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QString address = u"http://127.0.0.1:%1/pixel.png"_s.arg(server.serverPort());
+    ScrollingPane pane;
+    MarkdownWebView &view = pane.add(new MarkdownWebView(environment));
+    render(view, pane, u"![追踪](%1)\n\n<img src=\"%1?second\">"_s.arg(address));
+    // Both images end in an error once their requests are refused; nothing reached the server.
+    ASSERT_TRUE(WebTest::waitForScript(
+        view.page(), u"document.images.length === 2 && Array.from(document.images).every(i => i.complete && i.naturalWidth === 0)"_s));
+    EXPECT_FALSE(server.hasPendingConnections());
 }

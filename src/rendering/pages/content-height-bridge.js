@@ -1,6 +1,7 @@
 // Gives the result pages the message channel they were written for,
 // window.webkit.messageHandlers.contentHeight.postMessage(height), carried over Qt WebChannel.
-// Messages sent before the channel is connected are queued and delivered in order.
+// Messages sent before the channel is connected are queued and delivered in order. It also sends
+// the links the user clicks to the application.
 (function () {
     'use strict';
     if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.contentHeight)
@@ -33,10 +34,26 @@
         }
     });
 
+    // A link the user clicks opens in the system browser; the page itself never navigates (the
+    // view refuses every navigation, since a script's navigation cannot be told from a click).
+    let links = null;
+    document.addEventListener('click', function (event) {
+        const link = event.target instanceof Element ? event.target.closest('a') : null;
+        if (!link)
+            return;
+        event.preventDefault();
+        if (!event.isTrusted || !links)
+            return;
+        const href = link.getAttribute('href') || link.getAttribute('xlink:href');
+        if (href)
+            links.open(new URL(href, document.baseURI).href);
+    }, true);
+
     if (typeof qt === 'undefined' || !qt.webChannelTransport)
         return;
     new QWebChannel(qt.webChannelTransport, function (channel) {
         bridge = channel.objects.contentHeight;
+        links = channel.objects.externalLink;
         pending.splice(0).forEach(function (value) { bridge.post(value); });
     });
 })();
