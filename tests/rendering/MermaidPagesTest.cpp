@@ -139,6 +139,12 @@ TEST_F(MermaidPageTest, zoomSheetStepsWithinLimitsAndMagnifiesThePage)
     ASSERT_TRUE(WebTest::waitUntil([&] { return view->page() != nullptr; }));
     ASSERT_TRUE(WebTest::waitForScript(view->page(), u"!!document.querySelector('#diagram svg')"_s));
     EXPECT_FALSE(view->heightConstraint().has_value());
+    // The diagram is drawn at its natural width (not stretched to the page), so magnifying the
+    // page really makes it larger.
+    const QString svgWidth = u"document.querySelector('#diagram svg').getBoundingClientRect().width"_s;
+    const double naturalWidth = evaluate(view, svgWidth).toDouble();
+    EXPECT_GT(naturalWidth, 0);
+    EXPECT_LT(naturalWidth, evaluate(view, u"innerWidth"_s).toDouble() / 2);
 
     auto *zoomOut = sheet->findChild<QToolButton *>(u"zoomOutButton"_s);
     auto *zoomIn = sheet->findChild<QToolButton *>(u"zoomInButton"_s);
@@ -158,8 +164,10 @@ TEST_F(MermaidPageTest, zoomSheetStepsWithinLimitsAndMagnifiesThePage)
     zoomIn->click();
     EXPECT_DOUBLE_EQ(sheet->magnification(), 3.0);
     ASSERT_TRUE(WebTest::waitUntil([&] { return qFuzzyCompare(view->webView()->zoomFactor(), 3.0); }));
-    // Magnified three times, the diagram is larger than the view: the page scrolls.
-    ASSERT_TRUE(WebTest::waitForScript(view->page(), u"document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight"_s));
+    // Magnified three times, the diagram keeps its natural width in page units (three times the
+    // pixels) and is larger than the view: the page scrolls.
+    ASSERT_TRUE(WebTest::waitForScript(view->page(), u"document.documentElement.scrollHeight > innerHeight"_s));
+    EXPECT_NEAR(evaluate(view, svgWidth).toDouble(), naturalWidth, 1.0);
 
     reset->click();
     EXPECT_DOUBLE_EQ(sheet->magnification(), 1.0);
