@@ -74,11 +74,12 @@ QCoro::Task<HistoryRecord> HistoryController::createDraftRecord(QString title)
 
 QCoro::Task<> HistoryController::updateTitle(QUuid id, QString title)
 {
-    const auto it = std::find_if(m_records.begin(), m_records.end(), [&](const HistoryRecord &r) { return r.id == id; });
-    if (it == m_records.end())
+    const qsizetype index = indexOfRecord([&](const HistoryRecord &r) { return r.id == id; });
+    if (index < 0)
         co_return;
-    it->title = displayTitle(title);
-    it->updatedAt = Timestamp::now();
+    HistoryRecord &record = m_records[index];
+    record.title = displayTitle(title);
+    record.updatedAt = Timestamp::now();
     Q_EMIT recordsChanged();
     QCoro::Task<> saving = persist();
     co_await saving;
@@ -86,15 +87,15 @@ QCoro::Task<> HistoryController::updateTitle(QUuid id, QString title)
 
 QCoro::Task<> HistoryController::applyReviewResult(QUuid id, ReviewResult reviewResult, QString contractText)
 {
-    const auto it = std::find_if(m_records.begin(), m_records.end(), [&](const HistoryRecord &r) { return r.id == id; });
-    if (it == m_records.end())
+    const qsizetype index = indexOfRecord([&](const HistoryRecord &r) { return r.id == id; });
+    if (index < 0)
         co_return;
     if (reviewResult.conversations.sessions.isEmpty()) {
         const Timestamp now = Timestamp::now();
         reviewResult.conversations.sessions.append({QUuid::createUuid(), L::firstConversationTitle, {}, now, now});
     }
     const QString title = displayTitle(reviewResult.documentName);
-    it->applyReviewResult(reviewResult, contractText, title);
+    m_records[index].applyReviewResult(reviewResult, contractText, title);
     sortRecords();
     Q_EMIT recordsChanged();
     QCoro::Task<> saving = persist();
@@ -103,13 +104,14 @@ QCoro::Task<> HistoryController::applyReviewResult(QUuid id, ReviewResult review
 
 QCoro::Task<> HistoryController::updateReviewResult(QUuid id, std::function<void(ReviewResult &)> mutate)
 {
-    const auto it = std::find_if(m_records.begin(), m_records.end(),
-                                 [&](const HistoryRecord &r) { return r.reviewResult && r.reviewResult->id == id; });
-    if (it == m_records.end())
+    const qsizetype index =
+        indexOfRecord([&](const HistoryRecord &r) { return r.reviewResult && r.reviewResult->id == id; });
+    if (index < 0)
         co_return;
+    HistoryRecord &record = m_records[index];
     if (mutate)
-        mutate(*it->reviewResult);
-    it->updatedAt = Timestamp::now();
+        mutate(*record.reviewResult);
+    record.updatedAt = Timestamp::now();
     sortRecords();
     Q_EMIT recordsChanged();
     QCoro::Task<> saving = persist();
@@ -133,6 +135,13 @@ QString HistoryController::displayTitle(const QString &name)
     const qsizetype dot = trimmed.lastIndexOf(u'.');
     const QString withoutExtension = dot >= componentStart ? trimmed.left(dot) : trimmed;
     return withoutExtension.isEmpty() ? trimmed : withoutExtension;
+}
+
+// Searches without touching the list, so that a miss does not copy a list that a save still shares.
+qsizetype HistoryController::indexOfRecord(const std::function<bool(const HistoryRecord &)> &matches) const
+{
+    const auto it = std::find_if(m_records.cbegin(), m_records.cend(), matches);
+    return it == m_records.cend() ? -1 : it - m_records.cbegin();
 }
 
 void HistoryController::sortRecords()

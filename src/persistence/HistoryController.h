@@ -50,6 +50,7 @@ Q_SIGNALS:
     void recordsChanged();
 
 private:
+    qsizetype indexOfRecord(const std::function<bool(const HistoryRecord &)> &matches) const;
     void sortRecords();
     QCoro::Task<> persist();
 
