@@ -1,6 +1,7 @@
 #include "persistence/CredentialsStorage.h"
 
 #include "core/AppPaths.h"
+#include "persistence/FileStorage.h"
 
 #include <QCoroSignal>
 #include <QFile>
@@ -29,10 +30,10 @@ QCoro::Task<> run(QKeychain::Job *job)
 // The key of the credentials file's record, or nothing when the file cannot be read or decoded.
 std::optional<QString> readCredentialsFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = FileStorage::readWhole(path);
+    if (!bytes)
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
     const QJsonValue apiKey = document.object().value(u"apiKey"_s);
     if (!document.isObject() || !apiKey.isString())
         return std::nullopt;

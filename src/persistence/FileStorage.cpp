@@ -16,6 +16,14 @@ bool exists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
+std::optional<QByteArray> readWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
 std::optional<QString> createPrivateFolder(const QString &path)
 {
     const QFileInfo info(path);

@@ -12,6 +12,9 @@ namespace FileStorage {
 // True when something (even a dangling symbolic link) is at the path.
 bool exists(const QString &path);
 
+// The whole content of a file, or nothing when it cannot be opened.
+std::optional<QByteArray> readWhole(const QString &path);
+
 // Creates the folder and any missing parents, each with permissions 0700. A folder that already
 // exists is left as it is.
 std::optional<QString> createPrivateFolder(const QString &path);

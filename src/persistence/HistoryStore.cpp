@@ -5,7 +5,6 @@
 #include "persistence/FileStorage.h"
 
 #include <QCoroFuture>
-#include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -15,10 +14,8 @@ namespace {
 
 std::optional<QList<HistoryRecord>> readHistory(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return RecordJson::decodeHistory(file.readAll());
+    const std::optional<QByteArray> bytes = FileStorage::readWhole(path);
+    return bytes ? RecordJson::decodeHistory(*bytes) : std::nullopt;
 }
 
 } // namespace

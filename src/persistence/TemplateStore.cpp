@@ -13,10 +13,8 @@ namespace {
 
 std::optional<QList<RequirementTemplate>> readTemplates(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return RecordJson::decodeTemplates(file.readAll());
+    const std::optional<QByteArray> bytes = FileStorage::readWhole(path);
+    return bytes ? RecordJson::decodeTemplates(*bytes) : std::nullopt;
 }
 
 std::optional<QString> writeTemplates(const QString &path, const QList<RequirementTemplate> &templates)

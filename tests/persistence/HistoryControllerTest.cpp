@@ -1,4 +1,4 @@
-#include "HistoryFixtures.h"
+#include "PersistenceFixtures.h"
 #include "core/AppPaths.h"
 #include "core/L.h"
 #include "core/RecordJson.h"

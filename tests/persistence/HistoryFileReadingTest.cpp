@@ -1,7 +1,7 @@
 // history.json is read by a reader of its own (not through QJsonDocument, for speed). It must
 // agree with QJsonDocument plus the record rules on every input: valid files, the JSON that Qt
 // reads leniently, and damaged files.
-#include "HistoryFixtures.h"
+#include "PersistenceFixtures.h"
 #include "core/RecordJson.h"
 
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "HistoryFixtures.h"
+#include "PersistenceFixtures.h"
 #include "core/AppPaths.h"
 #include "core/RecordJson.h"
 #include "persistence/HistoryStore.h"
@@ -25,11 +25,6 @@ std::optional<QString> save(HistoryStore &store, const QList<HistoryRecord> &rec
     return QCoro::waitFor(store.save(records));
 }
 
-QStringList unreadableCopies(const QString &path)
-{
-    const QFileInfo info(path);
-    return QDir(info.absolutePath()).entryList({info.fileName() + u".unreadable-*"_s}, QDir::Files);
-}
 
 } // namespace
 

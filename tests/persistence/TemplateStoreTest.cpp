@@ -1,3 +1,4 @@
+#include "PersistenceFixtures.h"
 #include "core/AppPaths.h"
 #include "core/RecordJson.h"
 #include "persistence/TemplateStore.h"
@@ -10,17 +11,6 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The files kept aside because they could not be read.
-QStringList unreadableCopies(const QString &path)
-{
-    const QFileInfo info(path);
-    return QDir(info.absolutePath()).entryList({info.fileName() + u".unreadable-*"_s}, QDir::Files);
-}
-
-} // namespace
 
 TEST(TemplateStore, noFileGivesAnEmptyListAndCreatesTheFolder)
 {

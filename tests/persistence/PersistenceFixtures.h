@@ -3,6 +3,8 @@
 #include "core/Records.h"
 
 #include <QCoroTask>
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 
@@ -40,4 +42,11 @@ inline HistoryRecord completedRecord(const QString &documentName, double updated
     record.applyReviewResult(reviewResult(documentName), u"合同全文 / 第一条"_s, std::nullopt);
     record.updatedAt = Timestamp{updatedAt};
     return record;
+}
+
+// The files kept aside beside `path` because they could not be read.
+inline QStringList unreadableCopies(const QString &path)
+{
+    const QFileInfo info(path);
+    return QDir(info.absolutePath()).entryList({info.fileName() + u".unreadable-*"_s}, QDir::Files);
 }
