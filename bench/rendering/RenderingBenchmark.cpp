@@ -22,7 +22,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QEventLoop>
 #include <QScrollArea>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -40,15 +42,25 @@ namespace {
 constexpr int answerCharacters = 30000;
 constexpr QSize viewSize(860, 700);
 
+// Waits in an event loop that sleeps while idle (a busy loop would take a core from the engine)
+// and checks the condition every 2 ms.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 120000)
 {
+    if (condition())
+        return true;
     QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(2);
+    bool met = false;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        met = condition();
+        if (met || deadline.hasExpired())
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    return met;
 }
 
 QVariant evaluate(QWebEnginePage *page, const QString &script)

@@ -72,6 +72,9 @@ void shootMarkdown(WebPageEnvironment &environment, const QString &markdown, con
     column->resize(area.viewport()->width(), column->sizeHint().height());
     area.resize(900, std::min(2400, column->sizeHint().height() + 4));
     save(*column, path);
+    // Very long pages: also a slice from the middle, at full size.
+    if (column->height() > 4000)
+        column->grab(QRect(0, column->height() / 2, column->width(), 1000)).save(QString(path).replace(u".png"_s, u"-middle.png"_s));
 }
 
 } // namespace
@@ -86,6 +89,8 @@ int main(int argc, char **argv)
 
     shootMarkdown(environment, SampleAnswers::overview(), folder + u"/overview.png"_s);
     shootMarkdown(environment, SampleAnswers::riskTable(), folder + u"/risk-table.png"_s);
+    if (qEnvironmentVariableIsSet("PACTORA_SHOOT_LONG"))
+        shootMarkdown(environment, SampleAnswers::longAnswer(30000), folder + u"/long-answer.png"_s);
 
     {
         QWidget window;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace ContentHeight {
 
@@ -32,10 +31,13 @@ std::optional<double> positiveNumber(const QVariant &body)
 
 int viewHeight(double contentHeight, int minimum)
 {
-    // A hostile page could report an absurd height; widgets cannot be taller than this anyway.
-    constexpr double largest = 16777215.0;
-    const double pixels = std::ceil(std::min(contentHeight, largest));
+    const double pixels = std::ceil(std::min(contentHeight, double(maximumViewHeight)));
     return std::max(static_cast<int>(pixels), minimum);
+}
+
+bool needsOwnScrolling(double contentHeight)
+{
+    return std::ceil(contentHeight) > maximumViewHeight;
 }
 
 } // namespace ContentHeight

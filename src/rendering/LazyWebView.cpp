@@ -85,6 +85,9 @@ void LazyWebView::reload()
 {
     if (!m_webView)
         return;
+    // A new document starts with the page's own overflow rule again.
+    m_scrollsItself = false;
+    m_webView->setForwardsWheel(true);
     const QUrl url = m_environment.publishPage(this, pageHtml());
     m_page->expectNavigation(url);
     m_page->load(url);
@@ -104,6 +107,19 @@ void LazyWebView::readScrollHeight()
     });
 }
 
+void LazyWebView::setScrollsItself(bool scrolls)
+{
+    if (m_scrollsItself == scrolls)
+        return;
+    m_scrollsItself = scrolls;
+    m_webView->setForwardsWheel(!scrolls);
+    // The pages hide their overflow because they are meant to be as tall as their content; one
+    // that cannot be gets its scrolling back (an inline style, so the page's own rule stays).
+    const QString overflow = scrolls ? u"'auto'"_s : u"''"_s;
+    m_page->runJavaScript(u"document.documentElement.style.overflow = %1; if (document.body) document.body.style.overflow = %1;"_s
+                              .arg(overflow));
+}
+
 void LazyWebView::takeReportedHeight(const QVariant &body)
 {
     if (!m_heightRule)
@@ -111,6 +127,7 @@ void LazyWebView::takeReportedHeight(const QVariant &body)
     const std::optional<double> height = ContentHeight::positiveNumber(body);
     if (!height)
         return;
+    setScrollsItself(ContentHeight::needsOwnScrolling(*height));
     const int constraint = ContentHeight::viewHeight(*height, m_heightRule->minimum);
     if (m_heightConstraint == constraint)
         return;

@@ -31,6 +31,8 @@ public:
 
     // The height the view asks its layout for (only when it follows its content).
     std::optional<int> heightConstraint() const { return m_heightConstraint; }
+    // Whether the page is taller than a view may be and scrolls inside the view.
+    bool scrollsItself() const { return m_scrollsItself; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -53,6 +55,7 @@ private:
     void createWebView();
     void takeReportedHeight(const QVariant &body);
     void readScrollHeight();
+    void setScrollsItself(bool scrolls);
 
     WebPageEnvironment &m_environment;
     std::optional<HeightRule> m_heightRule;
@@ -60,4 +63,5 @@ private:
     PassthroughWebView *m_webView = nullptr;
     ResultWebPage *m_page = nullptr;
     ContentHeightBridge *m_bridge = nullptr;
+    bool m_scrollsItself = false;
 };

@@ -29,7 +29,7 @@ bool PassthroughWebView::event(QEvent *event)
 
 bool PassthroughWebView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Wheel && watched != this)
+    if (event->type() == QEvent::Wheel && watched != this && m_forwardsWheel)
         forwardWheel(static_cast<QWheelEvent *>(event));
     return QWebEngineView::eventFilter(watched, event);
 }

@@ -10,6 +10,11 @@ class PassthroughWebView : public QWebEngineView {
 public:
     explicit PassthroughWebView(QWidget *parent = nullptr);
 
+    // Off while the page scrolls itself (a page too tall for its view), so one turn of the wheel
+    // does not scroll both the page and the pane.
+    void setForwardsWheel(bool forwards) { m_forwardsWheel = forwards; }
+    bool forwardsWheel() const { return m_forwardsWheel; }
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -20,4 +25,5 @@ private:
     void showInspector();
 
     QPointer<QWebEngineView> m_inspector;
+    bool m_forwardsWheel = true;
 };

@@ -59,7 +59,9 @@ void WebPageEnvironment::registerPageScheme()
     if (QWebEngineUrlScheme::schemeByName(name).name() == name)
         return;
     QWebEngineUrlScheme scheme(name);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    // One fixed host gives every page the same origin, so the engine keeps reusing one renderer
+    // process instead of starting a new one for each load.
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     // Secure, so the https fallback scripts are not mixed content; not local, so a page gets no
     // access to files.
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme);
@@ -100,6 +102,7 @@ QUrl WebPageEnvironment::publishPage(const QObject *owner, const QString &html)
 {
     QUrl url;
     url.setScheme(QString::fromLatin1(pageScheme));
+    url.setHost(u"result"_s);
     url.setPath(u"/page-"_s + QString::number(m_nextPageNumber++) + u".html"_s);
     m_pages.insert(owner, {url, html.toUtf8()});
     return url;

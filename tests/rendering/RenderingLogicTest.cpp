@@ -103,7 +103,11 @@ TEST(ContentHeight, acceptsOnlyPositiveNumbersAndKeepsTheFloor)
     EXPECT_EQ(ContentHeight::viewHeight(40, 160), 160);
     EXPECT_EQ(ContentHeight::viewHeight(900.2, 160), 901);
     EXPECT_EQ(ContentHeight::viewHeight(150, 200), 200);
-    EXPECT_EQ(ContentHeight::viewHeight(1e300, 160), 16777215);
+    EXPECT_EQ(ContentHeight::viewHeight(8000, 160), 8000);
+    EXPECT_EQ(ContentHeight::viewHeight(25000, 160), 8000);
+    EXPECT_EQ(ContentHeight::viewHeight(1e300, 160), 8000);
+    EXPECT_FALSE(ContentHeight::needsOwnScrolling(8000));
+    EXPECT_TRUE(ContentHeight::needsOwnScrolling(8000.5));
 }
 
 TEST(BundledScripts, usesOnlyRealLibraryFiles)
@@ -182,7 +186,7 @@ TEST(MermaidPage, layoutsDifferInOverflowPaddingAndSvgRule)
 TEST(PageSafety, onlyThePagesAndTheLibraryFallbacksAreReachable)
 {
     const char *allowed[] = {
-        "pactora-page:/page-3.html",
+        "pactora-page://result/page-3.html",
         "data:image/png;base64,AAAA",
         "https://cdn.jsdelivr.net/npm/dompurify@3.0.6/dist/purify.min.js",
         "https://cdn.jsdelivr.net/npm/marked@12.0.2/marked.min.js",
@@ -207,5 +211,5 @@ TEST(PageSafety, onlyThePagesAndTheLibraryFallbacksAreReachable)
     EXPECT_TRUE(ResultWebPage::opensExternally(QUrl(u"mailto:a@example.com"_s)));
     EXPECT_FALSE(ResultWebPage::opensExternally(QUrl(u"file:///etc/passwd"_s)));
     EXPECT_FALSE(ResultWebPage::opensExternally(QUrl(u"javascript:alert(1)"_s)));
-    EXPECT_FALSE(ResultWebPage::opensExternally(QUrl(u"pactora-page:/page-1.html#x"_s)));
+    EXPECT_FALSE(ResultWebPage::opensExternally(QUrl(u"pactora-page://result/page-1.html#x"_s)));
 }

@@ -1,5 +1,6 @@
 #include "WebTestSupport.h"
 
+#include "rendering/ContentHeight.h"
 #include "rendering/MarkdownWebView.h"
 #include "rendering/PassthroughWebView.h"
 #include "rendering/ResultWebPage.h"
@@ -165,6 +166,28 @@ TEST_F(MarkdownPageTest, oneLineAnswerSettlesAtTheFloorAndLongAnswerGrows)
         const int contentHeight = evaluate(longView, u"document.body.scrollHeight"_s).toInt();
         return contentHeight > 1000 && longView.heightConstraint() == contentHeight && longView.height() == contentHeight;
     })) << longView.heightConstraint().value_or(-1);
+}
+
+TEST_F(MarkdownPageTest, pageTallerThanAViewMayBeScrollsInsideIt)
+{
+    // Beyond the tallest view the engine can draw, the view stops growing and the page scrolls.
+    QString longAnswer;
+    for (int i = 1; i <= 400; ++i)
+        longAnswer += u"%1. 第%1条约定的义务范围较宽，建议明确履行期限与验收标准。\n\n"_s.arg(i);
+    ScrollingPane pane;
+    MarkdownWebView &view = pane.add(new MarkdownWebView(environment));
+    render(view, pane, longAnswer);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return view.heightConstraint() == ContentHeight::maximumViewHeight; }));
+    EXPECT_TRUE(view.scrollsItself());
+    EXPECT_FALSE(view.webView()->forwardsWheel());
+    EXPECT_GT(evaluate(view, u"document.body.scrollHeight"_s).toInt(), ContentHeight::maximumViewHeight);
+    ASSERT_TRUE(WebTest::waitForScript(view.page(), u"document.scrollingElement.scrollTop = 600, document.scrollingElement.scrollTop > 0"_s));
+
+    // The next, shorter answer is as tall as its content again and passes the wheel on.
+    view.setMarkdown(u"本合同无明显风险。"_s);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return view.heightConstraint() == 160; }));
+    EXPECT_FALSE(view.scrollsItself());
+    EXPECT_TRUE(view.webView()->forwardsWheel());
 }
 
 TEST_F(MarkdownPageTest, wheelOverThePageScrollsTheSurroundingPane)
