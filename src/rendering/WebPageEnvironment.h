@@ -15,6 +15,7 @@ class PageSchemeHandler;
 // folder of the bundled libraries. The application creates one and hands it to the views.
 //
 // Nothing of the web engine starts until the first page is shown: the profile is made on demand.
+// It must outlive every view it is handed to.
 class WebPageEnvironment : public QObject {
     Q_OBJECT
 public:

@@ -46,6 +46,15 @@ struct ScrollingPane {
     }
 };
 
+// An answer of the given number of one-line paragraphs.
+QString numberedParagraphs(int count)
+{
+    QString answer;
+    for (int i = 1; i <= count; ++i)
+        answer += u"%1. 第%1条约定的义务范围较宽，建议明确履行期限与验收标准。\n\n"_s.arg(i);
+    return answer;
+}
+
 } // namespace
 
 class MarkdownPageTest : public ::testing::Test {
@@ -156,9 +165,7 @@ TEST_F(MarkdownPageTest, oneLineAnswerSettlesAtTheFloorAndLongAnswerGrows)
     render(shortView, shortPane, u"本合同无明显风险。"_s);
     ASSERT_TRUE(WebTest::waitUntil([&] { return shortView.heightConstraint() == 160; }));
 
-    QString longAnswer;
-    for (int i = 1; i <= 60; ++i)
-        longAnswer += u"%1. 第%1条约定的义务范围较宽，建议明确履行期限与验收标准。\n\n"_s.arg(i);
+    const QString longAnswer = numberedParagraphs(60);
     ScrollingPane longPane;
     MarkdownWebView &longView = longPane.add(new MarkdownWebView(environment));
     render(longView, longPane, longAnswer);
@@ -171,9 +178,7 @@ TEST_F(MarkdownPageTest, oneLineAnswerSettlesAtTheFloorAndLongAnswerGrows)
 TEST_F(MarkdownPageTest, pageTallerThanAViewMayBeScrollsInsideIt)
 {
     // Beyond the tallest view the engine can draw, the view stops growing and the page scrolls.
-    QString longAnswer;
-    for (int i = 1; i <= 400; ++i)
-        longAnswer += u"%1. 第%1条约定的义务范围较宽，建议明确履行期限与验收标准。\n\n"_s.arg(i);
+    const QString longAnswer = numberedParagraphs(400);
     ScrollingPane pane;
     MarkdownWebView &view = pane.add(new MarkdownWebView(environment));
     render(view, pane, longAnswer);
@@ -192,9 +197,7 @@ TEST_F(MarkdownPageTest, pageTallerThanAViewMayBeScrollsInsideIt)
 
 TEST_F(MarkdownPageTest, wheelOverThePageScrollsTheSurroundingPane)
 {
-    QString longAnswer;
-    for (int i = 1; i <= 80; ++i)
-        longAnswer += u"第%1段：合同条款审阅意见。\n\n"_s.arg(i);
+    const QString longAnswer = numberedParagraphs(80);
     ScrollingPane pane;
     MarkdownWebView &view = pane.add(new MarkdownWebView(environment));
     render(view, pane, longAnswer);
