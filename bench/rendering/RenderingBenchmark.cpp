@@ -102,12 +102,15 @@ double timeMarkdownView(ResultPane &pane, const QString &markdown, int finalHeig
     pane.view->setMarkdown(u"加载中"_s);
     waitUntil([&] { return pane.view->heightConstraint() == 160; });
     QElapsedTimer timer;
+    double loadedAt = -1;
+    auto connection = QObject::connect(pane.view, &LazyWebView::pageLoaded, [&] { loadedAt = timer.nsecsElapsed() / 1e6; });
     timer.start();
     pane.view->setMarkdown(markdown);
     waitUntil([&] { return pane.view->heightConstraint() == finalHeight; });
     const double elapsed = timer.nsecsElapsed() / 1e6;
+    QObject::disconnect(connection);
     if (qEnvironmentVariableIsSet("PACTORA_BENCH_DETAIL"))
-        std::printf("  view %.1f ms, page timings %s\n", elapsed,
+        std::printf("  view %.1f ms (load finished at %.1f ms), page timings %s\n", elapsed, loadedAt,
                     qPrintable(evaluate(pane.view->page(), u"(() => { const n = performance.getEntriesByType('navigation')[0];"
                                                            u" return JSON.stringify({start: n.startTime, response: n.responseEnd, domInteractive: n.domInteractive,"
                                                            u" dcl: n.domContentLoadedEventEnd, load: n.loadEventEnd}); })()"_s)
