@@ -322,16 +322,38 @@ class HistoryWriter
 {
 public:
     explicit HistoryWriter(qsizetype expectedSize) { m_out.reserve(expectedSize); }
+    // Hands the text to `sink` in pieces of about a megabyte instead of keeping it whole.
+    explicit HistoryWriter(const std::function<bool(QByteArrayView)> &sink) : m_sink(&sink)
+    {
+        m_out.reserve(pieceSize + pieceSize / 4);
+    }
 
     QByteArray take() { return std::move(m_out); }
 
-    void records(const QList<HistoryRecord> &records)
+    // False when the sink refused a piece; nothing more is written then.
+    bool records(const QList<HistoryRecord> &records)
     {
-        array(records, [this](const HistoryRecord &r) { record(r); });
+        array(records, [this](const HistoryRecord &r) {
+            record(r);
+            if (m_sink && m_out.size() >= pieceSize)
+                flush();
+        });
         m_out += '\n';
+        if (m_sink)
+            flush();
+        return m_sinkAccepts;
     }
 
 private:
+    static constexpr qsizetype pieceSize = 1 << 20;
+
+    void flush()
+    {
+        if (m_sinkAccepts && !m_out.isEmpty())
+            m_sinkAccepts = (*m_sink)(m_out);
+        m_out.resize(0); // keeps the capacity for the next piece
+    }
+
     void record(const HistoryRecord &r)
     {
         beginObject();
@@ -511,6 +533,8 @@ private:
     }
 
     QByteArray m_out;
+    const std::function<bool(QByteArrayView)> *m_sink = nullptr;
+    bool m_sinkAccepts = true;
     QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     int m_level = 0;
     bool m_firstMember = false;
@@ -537,6 +561,11 @@ QByteArray encodeHistory(const QList<HistoryRecord> &records)
     HistoryWriter writer(expected);
     writer.records(records);
     return writer.take();
+}
+
+bool writeHistory(const QList<HistoryRecord> &records, const std::function<bool(QByteArrayView)> &write)
+{
+    return HistoryWriter(write).records(records);
 }
 
 namespace {

@@ -3,8 +3,10 @@
 #include "core/Records.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <functional>
 #include <optional>
 
 // The stored JSON form of the shared records, used by history.json and templates.json.
@@ -38,6 +40,9 @@ std::optional<QUuid> parseUuid(const QString &text);
 
 // history.json: an indented array, "/" unescaped. Decoding fails as a whole on any bad record.
 QByteArray encodeHistory(const QList<HistoryRecord> &records);
+// The same text as encodeHistory, handed to `write` in pieces of about a megabyte, so a large
+// history is never held twice in memory. Stops and returns false as soon as `write` does.
+bool writeHistory(const QList<HistoryRecord> &records, const std::function<bool(QByteArrayView)> &write);
 std::optional<QList<HistoryRecord>> decodeHistory(const QByteArray &data);
 
 // templates.json: a compact array in which "/" is written escaped ("\/"), as the file has always

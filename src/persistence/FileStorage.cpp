@@ -44,6 +44,12 @@ std::optional<QString> createPrivateFolder(const QString &path)
 std::optional<QString> writeAtomically(const QString &path, const QByteArray &data,
                                        std::optional<QFileDevice::Permissions> permissions)
 {
+    return writeAtomically(path, [&](const auto &write) { write(data); }, permissions);
+}
+
+std::optional<QString> writeAtomically(const QString &path, const Producer &produce,
+                                       std::optional<QFileDevice::Permissions> permissions)
+{
     QSaveFile file(path);
     // Unbuffered, so a short write (full disk, size limit) is seen here: through the buffer,
     // Qt 6.4 reports a write that stopped part-way as a success and would commit a cut file.
@@ -56,16 +62,22 @@ std::optional<QString> writeAtomically(const QString &path, const QByteArray &da
         file.cancelWriting();
         return error;
     }
-    qint64 written = 0;
-    while (written < data.size()) {
-        // The write after a short one fails with the system's reason (for example "No space left").
-        const qint64 n = file.write(data.constData() + written, data.size() - written);
-        if (n <= 0) {
-            const QString error = file.errorString();
-            file.cancelWriting();
-            return error;
+    std::optional<QString> error;
+    produce([&](QByteArrayView piece) {
+        qint64 written = 0;
+        while (!error && written < piece.size()) {
+            // The write after a short one fails with the system's reason (for example "No space left").
+            const qint64 n = file.write(piece.data() + written, piece.size() - written);
+            if (n <= 0)
+                error = file.errorString();
+            else
+                written += n;
         }
-        written += n;
+        return !error;
+    });
+    if (error) {
+        file.cancelWriting();
+        return error;
     }
     if (!file.commit())
         return file.errorString();

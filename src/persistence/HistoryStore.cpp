@@ -77,8 +77,9 @@ std::optional<QString> HistoryStore::saveNow(const QList<HistoryRecord> &records
         if (std::optional<QString> error = FileStorage::moveUnreadableFileAside(m_fileURL))
             return error;
     }
-    if (std::optional<QString> error =
-            FileStorage::writeAtomically(m_fileURL, RecordJson::encodeHistory(records), FileStorage::ownerOnly))
+    // Written in pieces as it is encoded: a history of tens of megabytes is never held twice.
+    const auto produce = [&](const std::function<bool(QByteArrayView)> &write) { RecordJson::writeHistory(records, write); };
+    if (std::optional<QString> error = FileStorage::writeAtomically(m_fileURL, produce, FileStorage::ownerOnly))
         return error;
     m_fileState = FileState::readable;
     return std::nullopt;

@@ -83,6 +83,33 @@ TEST(HistoryStore, theFileIsExactlyQtsIndentedJsonOfTheRecords)
     }
 }
 
+// A large history is written in pieces; together they are the same text.
+TEST(HistoryStore, piecesOfALargeHistoryMakeTheSameText)
+{
+    QList<HistoryRecord> records;
+    for (int i = 0; i < 40; ++i) {
+        HistoryRecord record = completedRecord(u"合同 %1.docx"_s.arg(i), i);
+        record.contractText = QString(40000, QChar(0x5408 + i));
+        records.append(record);
+    }
+    QByteArray joined;
+    int pieces = 0;
+    EXPECT_TRUE(RecordJson::writeHistory(records, [&](QByteArrayView piece) {
+        joined += piece;
+        ++pieces;
+        return true;
+    }));
+    EXPECT_GT(pieces, 2);
+    EXPECT_EQ(joined, RecordJson::encodeHistory(records));
+
+    int offered = 0; // a refused piece ends the writing
+    EXPECT_FALSE(RecordJson::writeHistory(records, [&](QByteArrayView) {
+        ++offered;
+        return false;
+    }));
+    EXPECT_EQ(offered, 1);
+}
+
 TEST(HistoryStore, readsAFileWrittenByAnotherProgram)
 {
     TempHome home;
