@@ -1,4 +1,5 @@
 #include "appstate/AppState.h"
+#include "rendering/WebPageEnvironment.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -14,6 +15,10 @@ using namespace Qt::StringLiterals;
 // from the start, so no nested loop is ever needed.
 int main(int argc, char **argv)
 {
+    // The result pages share GL contexts, and their URL scheme must be known to the web engine
+    // before any of it exists. Neither starts the engine: that waits for the first page shown.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebPageEnvironment::registerPageScheme();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(u"PactoraReview"_s);
     QCoreApplication::setApplicationName(u"PactoraReview"_s);
