@@ -39,6 +39,7 @@ QString uuidString(const QUuid &id);
 std::optional<QUuid> parseUuid(const QString &text);
 
 // history.json: an indented array, "/" unescaped. Decoding fails as a whole on any bad record.
+// Written and read directly (HistoryJson.cpp), with the same results as through QJsonDocument.
 QByteArray encodeHistory(const QList<HistoryRecord> &records);
 // The same text as encodeHistory, handed to `write` in pieces of about a megabyte, so a large
 // history is never held twice in memory. Stops and returns false as soon as `write` does.
