@@ -12,9 +12,10 @@ import os
 import random
 import sys
 import zipfile
-import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tests", "data", "documents"))
+from minipdf import pdf, text_stream  # noqa: E402
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "bench", "generated")
 os.makedirs(OUT, exist_ok=True)
 rng = random.Random(20261216)
@@ -136,43 +137,19 @@ def write_docx(path, target_bytes):
 
 # ------------------------------------------------------------------ PDF
 
-def pdf_escape(text):
-    return text.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)")
-
-
 def write_pdf(path, pages):
-    objects = [None, None, b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"]
-    kids = []
+    streams = []
     for page in range(pages):
         lines = []
         while len(lines) < 48:
             sentence = english_sentence()
             while sentence:
-                lines.append(sentence[:95])
+                lines.append(sentence[:95].encode("latin-1"))
                 sentence = sentence[95:]
-        content = "BT /F1 10 Tf 50 800 Td 15.5 TL\n" + "".join("(%s) Tj T*\n" % pdf_escape(l) for l in lines[:48])
-        content += "(Page %d of %d) Tj\nET\n" % (page + 1, pages)
-        data = zlib.compress(content.encode("latin-1"))
-        objects.append(b"<< /Length %d /Filter /FlateDecode >>\nstream\n" % len(data) + data + b"\nendstream")
-        content_number = len(objects)
-        objects.append(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
-                       b"/Contents %d 0 R >>" % content_number)
-        kids.append(len(objects))
-    objects[0] = b"<< /Type /Catalog /Pages 2 0 R >>"
-    objects[1] = b"<< /Type /Pages /Kids [%s] /Count %d >>" % (b" ".join(b"%d 0 R" % k for k in kids), len(kids))
-    out = io.BytesIO()
-    out.write(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
-    offsets = []
-    for number, body in enumerate(objects, start=1):
-        offsets.append(out.tell())
-        out.write(b"%d 0 obj\n" % number + body + b"\nendobj\n")
-    xref = out.tell()
-    out.write(b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1))
-    for offset in offsets:
-        out.write(b"%010d 00000 n \n" % offset)
-    out.write(b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref))
+        lines = lines[:48] + [b"Page %d of %d" % (page + 1, pages)]
+        streams.append(text_stream(lines))
     with open(path, "wb") as f:
-        f.write(out.getvalue())
+        f.write(pdf(streams))
 
 
 write_pdf(os.path.join(OUT, "contract-300-pages.pdf"), 300)
