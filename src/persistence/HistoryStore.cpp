@@ -54,8 +54,13 @@ QCoro::Task<std::optional<QString>> HistoryStore::save(QList<HistoryRecord> reco
 
 std::optional<QList<HistoryRecord>> HistoryStore::loadNow()
 {
-    if (AppPaths::ensureApplicationDirectoriesExist())
+    if (AppPaths::ensureApplicationDirectoriesExist()) {
+        // The list stays empty for this run, so a file already there was not read either: it
+        // must be kept aside like a damaged one, or the first save would replace the history.
+        if (m_fileState == FileState::unknown)
+            m_fileState = FileState::unreadable;
         return std::nullopt;
+    }
     if (!FileStorage::exists(m_fileURL)) {
         m_fileState = FileState::readable;
         return QList<HistoryRecord>();

@@ -33,7 +33,7 @@ public:
 
 private:
     // What the store knows about the file at fileURL; touched only by the worker, one
-    // operation at a time.
+    // operation at a time. `unreadable` also covers a file the first load never got to read.
     enum class FileState { unknown, readable, unreadable };
 
     std::optional<QList<HistoryRecord>> loadNow();

@@ -159,6 +159,23 @@ TEST(HistoryStore, anUnreadableFileIsMovedAsideOnceBeforeTheNextSave)
     EXPECT_EQ(TempHome::posixMode(keptPath), 0600);
 }
 
+// A load that fails before reading (here a legacy file that cannot be copied) leaves the list
+// empty for the run; the history still in the file must survive the next save.
+TEST(HistoryStore, aLoadThatFailedBeforeReadingKeepsTheFileFromTheNextSave)
+{
+    TempHome home;
+    HistoryStore store;
+    const QByteArray history = RecordJson::encodeHistory({completedRecord(u"a.pdf"_s, 1)});
+    TempHome::writeFile(store.fileURL(), history);
+    ASSERT_TRUE(QDir().mkpath(AppPaths::legacyApplicationSupportDirectory() + u"/templates.json"_s));
+
+    EXPECT_EQ(load(store), std::nullopt);
+    EXPECT_EQ(save(store, {draftRecord(u"新的审阅"_s, 3)}), std::nullopt);
+    const QStringList kept = unreadableCopies(store.fileURL());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(TempHome::readFile(QFileInfo(store.fileURL()).absolutePath() + u'/' + kept[0]), history);
+}
+
 TEST(HistoryStore, aSaveWithoutAnEarlierLoadDoesNotWriteOverAnUnreadableFile)
 {
     TempHome home;
