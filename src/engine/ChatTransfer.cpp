@@ -71,10 +71,15 @@ std::optional<int> statusCodeOf(const QNetworkReply *reply)
 }
 
 // Errors below HTTP (connection, DNS, TLS, timeout, proxy). Qt also reports HTTP error statuses
-// through error(); those are not transport failures.
-bool isTransportFailure(QNetworkReply::NetworkError error)
+// through error(); those are not transport failures. On a 2xx answer every error is one: a body
+// that could not be decoded (corrupt compression, for one) was cut short, not completed.
+bool isTransportFailure(const QNetworkReply *reply)
 {
-    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::NoError)
+        return false;
+    const std::optional<int> status = statusCodeOf(reply);
+    return error < QNetworkReply::ContentAccessDenied || (status && ServiceErrorMapper::isSuccessStatus(*status));
 }
 
 } // namespace
@@ -118,7 +123,9 @@ void ChatTransfer::abort()
 
 QCoro::Task<void> ChatTransfer::waitForActivity()
 {
-    co_await ReplyActivity(m_reply);
+    // Named, not a temporary inside the co_await: GCC 12 mishandles the destruction of those.
+    ReplyActivity activity(m_reply);
+    co_await activity;
 }
 
 void ChatTransfer::throwIfCancelled() const
@@ -132,7 +139,7 @@ void ChatTransfer::throwIfCancelled() const
 
 void ChatTransfer::throwIfTransportFailed() const
 {
-    if (!isTransportFailure(m_reply->error()))
+    if (!isTransportFailure(m_reply))
         return;
     // Qt reports the 60-second idle timeout as an aborted transfer; we did not abort it, so say
     // what really happened.

@@ -125,7 +125,9 @@ QCoro::Task<ReviewResult> run(const ReviewService &service, LoadedDocument docum
     QString summary;
     std::exception_ptr summaryFailure;
     try {
-        summary = co_await send(prompts.auditSummary(text, detailedFindings, stance, language), cancellation);
+        const QString summaryPrompt = prompts.auditSummary(text, detailedFindings, stance, language);
+        QCoro::Task<QString> summaryRequest = send(summaryPrompt, cancellation);
+        summary = co_await summaryRequest;
     } catch (...) {
         summaryFailure = std::current_exception();
     }

@@ -134,7 +134,10 @@ QCoro::Task<ReviewResult> ReviewService::performReview(LoadedDocument document, 
                                                        Settings settings, Credentials credentials,
                                                        CancellationToken cancellation) const
 {
-    co_return co_await ReviewPipeline::run(*this, std::move(document), std::move(documentName), std::move(position),
-                                           std::move(additionalRequest), std::move(settings),
-                                           std::move(credentials), std::move(cancellation));
+    // The arguments are built outside the co_await: GCC 12 mishandles temporaries with destructors
+    // inside one.
+    QCoro::Task<ReviewResult> review = ReviewPipeline::run(
+        *this, std::move(document), std::move(documentName), std::move(position), std::move(additionalRequest),
+        std::move(settings), std::move(credentials), std::move(cancellation));
+    co_return co_await review;
 }

@@ -240,3 +240,20 @@ TEST_F(StreamingChat, conversationMessagesCarryContextHistoryAndQuestion)
 }
 
 } // namespace
+
+TEST_F(StreamingChat, corruptCompressedBodyIsATransportFailureNotAnEnd)
+{
+    // The service says gzip and then sends bytes that do not inflate: the answer is broken, not
+    // complete and empty.
+    FakeChatService::Response broken;
+    broken.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nContent-Encoding: gzip\r\n"
+                 "Content-Length: 24\r\n\r\nthis is not gzip at all!";
+    fake.setHandler([&](const FakeChatService::Request &) { return broken; });
+    const auto outcome = run(stream());
+    ASSERT_TRUE(outcome->finished);
+    const auto error = transportErrorOf(outcome->error);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_FALSE(error->cancelled);
+    EXPECT_TRUE(pieces.isEmpty());
+    EXPECT_TRUE(diagnostics.filter(u"流式响应处理完成"_s).isEmpty());
+}
