@@ -7,6 +7,7 @@
 #include "documents/PlainTextDecoder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <new>
 
@@ -55,6 +56,11 @@ LoadedDocument DocumentLoader::loadDocument(const QString &from, std::optional<q
             throw ReviewError::invalidFileType();
         throw ReviewError::unsupportedFileType(extension);
     }
+
+    // Only a regular file (or a link to one) is read: opening a named pipe or a device would
+    // wait, or read, without end. A missing file is a read failure of every kind too.
+    if (!QFileInfo(from).isFile())
+        throw ReviewError::fileReadFailed();
 
     QString raw;
     try {

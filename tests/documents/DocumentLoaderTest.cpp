@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -106,6 +107,9 @@ TEST(DocumentLoader, eachFailureEndsInItsError)
     ScratchFolder folder;
     for (const char *name : {"folder.txt", "folder.pdf", "folder.docx"})
         QDir().mkpath(folder.path(QString::fromLatin1(name)));
+    // A named pipe would block the read until some other program wrote into it.
+    for (const char *name : {"pipe.txt", "pipe.pdf", "pipe.docx"})
+        ASSERT_EQ(mkfifo(QFile::encodeName(folder.path(QString::fromLatin1(name))).constData(), 0600), 0);
     struct Case {
         QString path;
         ReviewError expected;
@@ -115,6 +119,9 @@ TEST(DocumentLoader, eachFailureEndsInItsError)
         {folder.path(u"folder.txt"_s), ReviewError::fileReadFailed()},
         {folder.path(u"folder.pdf"_s), ReviewError::fileReadFailed()},
         {folder.path(u"folder.docx"_s), ReviewError::fileReadFailed()},
+        {folder.path(u"pipe.txt"_s), ReviewError::fileReadFailed()},
+        {folder.path(u"pipe.pdf"_s), ReviewError::fileReadFailed()},
+        {folder.path(u"pipe.docx"_s), ReviewError::fileReadFailed()},
         // Plain text.
         {documentFixture(u"whitespace-only.txt"_s), ReviewError::emptyDocument()},
         {documentFixture(u"binary.txt"_s), ReviewError::fileReadFailed()},
