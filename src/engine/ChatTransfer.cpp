@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
 #include <coroutine>
 
 using namespace Qt::StringLiterals;
@@ -70,6 +71,17 @@ std::optional<int> statusCodeOf(const QNetworkReply *reply)
     return status.toInt();
 }
 
+// A redirect that Qt is following carries the status of the redirect until the answer it leads
+// to arrives; that answer is the one we want.
+bool isBeingRedirected(const QNetworkReply *reply)
+{
+    // The statuses Qt follows, when they name a target.
+    constexpr int followed[] = {301, 302, 303, 305, 307, 308};
+    const std::optional<int> status = statusCodeOf(reply);
+    return status && std::find(std::begin(followed), std::end(followed), *status) != std::end(followed)
+        && reply->hasRawHeader("Location");
+}
+
 // Errors below HTTP (connection, DNS, TLS, timeout, proxy). Qt also reports HTTP error statuses
 // through error(); those are not transport failures. On a 2xx answer every error is one: a body
 // that could not be decoded (corrupt compression, for one) was cut short, not completed.
@@ -91,6 +103,9 @@ ChatTransfer::ChatTransfer(QNetworkAccessManager *network, const QUrl &endpoint,
 {
     QNetworkRequest request(endpoint);
     request.setTransferTimeout(int(idleTimeout.count()));
+    // Qt repeats every header on a redirect, the key included: follow a redirect only within the
+    // service's own scheme, host and port, so that the key never reaches another server.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     request.setRawHeader("Authorization", "Bearer " + headerValue(apiKey));
     m_reply = network->post(request, body);
@@ -152,7 +167,9 @@ QCoro::Task<int> ChatTransfer::waitForStatus()
 {
     for (;;) {
         throwIfCancelled();
-        if (statusCodeOf(m_reply) || m_reply->isFinished())
+        // Body bytes end the wait too: waiting for activity would return at once for them.
+        if (m_reply->isFinished() || m_reply->bytesAvailable() > 0
+            || (statusCodeOf(m_reply) && !isBeingRedirected(m_reply)))
             break;
         co_await waitForActivity();
     }
