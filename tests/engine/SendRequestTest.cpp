@@ -245,26 +245,24 @@ TEST_F(SendRequest, redirectsAreFollowedOnlyWithinTheService)
     // Qt would repeat the key to wherever a redirect points: another server must never get it,
     // while a redirect within the service leads to the answer, not to "HTTP 307".
     FakeChatService elsewhere;
-    const auto redirectTo = [](const QByteArray &location) {
-        FakeChatService::Response redirect;
-        redirect.raw = "HTTP/1.1 307 Temporary Redirect\r\nLocation: " + location + "\r\nContent-Length: 5\r\n\r\nmoved";
-        return redirect;
+    // The first request is sent on to `location`; wherever it arrives next, it is answered.
+    const auto redirectingTo = [](const QByteArray &location) {
+        return [location](const FakeChatService::Request &request) {
+            if (request.path != "/v1/chat/completions")
+                return FakeChatService::Response::completion(u"from v2"_s);
+            FakeChatService::Response redirect;
+            redirect.raw = "HTTP/1.1 307 Temporary Redirect\r\nLocation: " + location
+                + "\r\nContent-Length: 5\r\n\r\nmoved";
+            return redirect;
+        };
     };
-    fake.setHandler([&](const FakeChatService::Request &request) {
-        if (request.path == "/v1/chat/completions")
-            return redirectTo(elsewhere.baseURL().toUtf8() + "/chat/completions");
-        return FakeChatService::Response::completion(u"from v2"_s);
-    });
+    fake.setHandler(redirectingTo(elsewhere.baseURL().toUtf8() + "/chat/completions"));
     const auto away = run(send(u"p"_s));
     ASSERT_TRUE(away->finished);
     EXPECT_TRUE(transportErrorOf(away->error).has_value());
     EXPECT_EQ(elsewhere.requestCount(), 0);
 
-    fake.setHandler([&](const FakeChatService::Request &request) {
-        if (request.path == "/v1/chat/completions")
-            return redirectTo(fake.baseURL().toUtf8() + "/v2/chat/completions");
-        return FakeChatService::Response::completion(u"from v2"_s);
-    });
+    fake.setHandler(redirectingTo(fake.baseURL().toUtf8() + "/v2/chat/completions"));
     const auto within = run(send(u"p"_s));
     ASSERT_TRUE(within->finished);
     ASSERT_FALSE(within->error);
