@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QWebChannel>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 LazyWebView::LazyWebView(WebPageEnvironment &environment, std::optional<HeightRule> heightRule, QWidget *parent)
@@ -32,10 +34,20 @@ LazyWebView::LazyWebView(WebPageEnvironment &environment, std::optional<HeightRu
 LazyWebView::~LazyWebView()
 {
     m_environment.withdrawPages(this);
-    // The page must go before the view it draws into.
-    if (m_webView)
-        m_webView->setPage(nullptr);
-    delete m_page;
+    // A page being deleted answers its pending scripts at once, with no result, while this
+    // object still exists: clear the pointers first so those answers find no view to act on.
+    ResultWebPage *page = std::exchange(m_page, nullptr);
+    PassthroughWebView *view = std::exchange(m_webView, nullptr);
+    if (page)
+        disconnect(page, nullptr, this, nullptr);
+    // The page must go before the view it draws into. A view without a page makes itself a new
+    // one (of the engine's default profile) when it is next hidden, as when a window holding it
+    // closes: hide it while it still has its page.
+    if (view) {
+        view->hide();
+        view->setPage(nullptr);
+    }
+    delete page;
 }
 
 QSize LazyWebView::sizeHint() const

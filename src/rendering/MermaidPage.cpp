@@ -18,6 +18,10 @@ QString escapedForTemplateString(const QString &code)
     escaped.replace(u"\\"_s, u"\\\\"_s);
     escaped.replace(u"`"_s, u"\\`"_s);
     escaped.replace(u"${"_s, u"\\${"_s);
+    // The string sits inside a script element: a "</script" or "<!--" in the code would end that
+    // element (or stop it from ending) and let the answer write its own HTML. The page reads \x3C
+    // as "<", so no "<" appears there at all.
+    escaped.replace(u"<"_s, u"\\x3C"_s);
     return escaped;
 }
 

@@ -17,7 +17,8 @@ namespace MermaidPage {
 std::optional<QString> bundledMermaidBase64(const QString &directory);
 
 // The code written inside a JavaScript template string so that the page receives it unchanged:
-// backslashes doubled, backticks and "${" escaped.
+// backslashes doubled, backticks and "${" escaped, and "<" written as \x3C so that nothing in the
+// code can close the script element it stands in.
 QString escapedForTemplateString(const QString &code);
 
 // The complete page for a diagram in the given layout.

@@ -8,6 +8,7 @@
 #include "rendering/ResultWebPage.h"
 #include "rendering/WebPageEnvironment.h"
 
+#include <QChildEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QMainWindow>
@@ -19,6 +20,22 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Counts the objects other than widgets that a web view is given as children (its pages).
+struct NewPageWatch : QObject {
+    explicit NewPageWatch(QObject *view) { view->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && !static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            ++pagesAdded;
+        return false;
+    }
+    int pagesAdded = 0;
+};
+
+} // namespace
 
 class MermaidPageTest : public ::testing::Test {
 protected:
@@ -99,7 +116,9 @@ TEST_F(MermaidPageTest, codeWithBackticksBackslashesAndPlaceholdersArrivesUnchan
                            u" set(v) { if (this.id === 'diagram') window.receivedCode = v; d.set.call(this, v); } }); })();"_s);
     environment.profile()->scripts()->insert(recorder);
 
-    const QString code = u"flowchart TD\n    A[\"`加粗` 与 \\\\ 路径 C:\\\\合同\"] --> B[\"${金额} 元 \\` 与 \\${x}\"]"_s;
+    // A hostile answer may also try to close the script element and write its own.
+    const QString code = u"flowchart TD\n    A[\"`加粗` 与 \\\\ 路径 C:\\\\合同\"] --> B[\"${金额} 元 \\` 与 \\${x}\"]\n"
+                         u"    B <--> C[\"</script><script>window.injected = 1</script><!--<script>\"]"_s;
     auto *section = new MermaidSectionView(environment);
     section->setContent(code);
     window.setCentralWidget(section);
@@ -107,6 +126,7 @@ TEST_F(MermaidPageTest, codeWithBackticksBackslashesAndPlaceholdersArrivesUnchan
     ASSERT_TRUE(WebTest::waitUntil([&] { return section->diagramView()->page() != nullptr; }));
     ASSERT_TRUE(WebTest::waitForScript(section->diagramView()->page(), u"typeof window.receivedCode === 'string'"_s));
     EXPECT_EQ(evaluate(section->diagramView(), u"window.receivedCode"_s).toString(), code);
+    EXPECT_EQ(evaluate(section->diagramView(), u"typeof window.injected"_s).toString(), u"undefined"_s);
 }
 
 TEST_F(MermaidPageTest, nodeBordersAndEdgesTakeTheDarkenedFill)
@@ -175,4 +195,18 @@ TEST_F(MermaidPageTest, zoomSheetStepsWithinLimitsAndMagnifiesThePage)
 
     sheet->findChild<QPushButton *>(u"closeButton"_s)->click();
     ASSERT_TRUE(WebTest::waitUntil([&] { return !section->isZoomPresented(); }));
+}
+
+TEST_F(MermaidPageTest, viewDeletedWithAZoomChangeInFlightMakesNoNewPage)
+{
+    // A zoom change waits for the page to say where its middle is; the view (a window of its own
+    // here) goes away first. Its web view must not be handed a new page of the engine's default
+    // profile on its way out.
+    auto *view = new MermaidWebView(environment, MermaidWebViewLayout::zoom);
+    view->setMermaidDiagram(u"flowchart TD\n    A --> B"_s);
+    ASSERT_TRUE(WebTest::showAndLoad(*view));
+    view->setMagnification(2.0);
+    NewPageWatch watch(view->webView());
+    delete view;
+    EXPECT_EQ(watch.pagesAdded, 0);
 }

@@ -58,6 +58,8 @@ TEST(MermaidPage, templateStringEscapingDoublesBackslashesAndEscapesBackticksAnd
 {
     EXPECT_EQ(MermaidPage::escapedForTemplateString(u"a\\b `c` ${d} $e {f}"_s), u"a\\\\b \\`c\\` \\${d} $e {f}"_s);
     EXPECT_EQ(MermaidPage::escapedForTemplateString(u"\\${x}"_s), u"\\\\\\${x}"_s);
+    // Nothing in the code may end the script element the string stands in.
+    EXPECT_EQ(MermaidPage::escapedForTemplateString(u"A <--> B</script><!--"_s), u"A \\x3C--> B\\x3C/script>\\x3C!--"_s);
 }
 
 TEST(MermaidZoom, stepsStayWithinHalfAndThreeTimes)
