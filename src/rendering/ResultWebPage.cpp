@@ -3,6 +3,7 @@
 #include "rendering/WebPageEnvironment.h"
 
 #include <QColor>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 using namespace Qt::StringLiterals;
@@ -11,6 +12,7 @@ ResultWebPage::ResultWebPage(WebPageEnvironment &environment, QObject *parent)
     : QWebEnginePage(environment.profile(), parent)
     , m_environment(environment)
 {
+    scripts().insert(environment.pageScripts());
     QWebEngineSettings *s = settings();
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);

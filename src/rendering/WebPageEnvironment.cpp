@@ -90,8 +90,9 @@ QWebEngineProfile *WebPageEnvironment::profile()
     m_profile->setUrlRequestInterceptor(m_filter);
     m_schemeHandler = new PageSchemeHandler(*this, m_profile);
     m_profile->installUrlSchemeHandler(QByteArray(pageScheme), m_schemeHandler);
-    m_profile->scripts()->insert(contentHeightBridgeScript());
-    m_profile->scripts()->insert(diagramNaturalSizeScript());
+    // The pages' helpers go into each result page, not the profile: the inspector runs in this
+    // profile too and must stay as the engine made it.
+    m_pageScripts = {contentHeightBridgeScript(), diagramNaturalSizeScript()};
     // Pages have nothing to download; a hostile page must not be able to write files.
     connect(m_profile, &QWebEngineProfile::downloadRequested, this,
             [](QWebEngineDownloadRequest *download) { download->cancel(); });

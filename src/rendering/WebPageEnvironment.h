@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QUrl>
+#include <QWebEngineScript>
 
 #include <functional>
 
@@ -36,6 +37,8 @@ public:
     // The shared profile, created on the first call.
     QWebEngineProfile *profile();
     bool hasStarted() const { return m_profile != nullptr; }
+    // The scripts every result page runs at document creation (its message channel and helpers).
+    const QList<QWebEngineScript> &pageScripts() const { return m_pageScripts; }
 
     // Makes html loadable under a fresh URL and drops what was published earlier for the same
     // owner; the caller loads the returned URL.
@@ -52,6 +55,7 @@ private:
     QWebEngineProfile *m_profile = nullptr;
     PageRequestFilter *m_filter = nullptr;
     PageSchemeHandler *m_schemeHandler = nullptr;
+    QList<QWebEngineScript> m_pageScripts;
     QHash<const QObject *, QPair<QUrl, QByteArray>> m_pages;
     quint64 m_nextPageNumber = 1;
     std::function<void(const QUrl &)> m_externalLinkHandler;

@@ -275,3 +275,18 @@ TEST_F(MarkdownPageTest, pagesCannotReachTheNetwork)
         view.page(), u"document.images.length === 2 && Array.from(document.images).every(i => i.complete && i.naturalWidth === 0)"_s));
     EXPECT_FALSE(server.hasPendingConnections());
 }
+
+TEST_F(MarkdownPageTest, inspectorIsLeftAsTheEngineMadeIt)
+{
+    // The inspector runs in the pages' profile; the pages' own helpers (the message channel, the
+    // link catcher) have no business in it.
+    MarkdownWebView view(environment);
+    view.setMarkdown(u"# 合同概要"_s);
+    ASSERT_TRUE(WebTest::showAndLoad(view));
+    QWebEnginePage inspector(environment.profile());
+    QSignalSpy loaded(&inspector, &QWebEnginePage::loadFinished);
+    view.page()->setDevToolsPage(&inspector);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !loaded.isEmpty(); }));
+    EXPECT_EQ(WebTest::evaluate(&inspector, u"typeof window.webkit"_s).toString(), u"undefined"_s);
+    EXPECT_EQ(WebTest::evaluate(view.page(), u"typeof window.webkit.messageHandlers.contentHeight"_s).toString(), u"object"_s);
+}
