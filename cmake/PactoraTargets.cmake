@@ -2,7 +2,10 @@
 # target of ours, so that no module can quietly build with looser rules than the others.
 add_library(pactora_options INTERFACE)
 target_compile_features(pactora_options INTERFACE cxx_std_20)
-target_compile_options(pactora_options INTERFACE -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+# GCC 12 reports "maybe-uninitialized" for engaged std::optional values at -O2 (a known false
+# positive); it stays a warning so release builds are not blocked by it.
+target_compile_options(pactora_options INTERFACE -Wall -Wextra -Werror -Wno-error=deprecated-declarations
+  -Wno-error=maybe-uninitialized)
 target_compile_definitions(pactora_options INTERFACE
   QT_NO_CAST_FROM_ASCII
   QT_NO_CAST_TO_ASCII
