@@ -34,6 +34,8 @@ public:
     bool records(const QList<HistoryRecord> &records)
     {
         array(records, [this](const HistoryRecord &r) {
+            if (!m_sinkAccepts)
+                return; // the write already failed: encoding the rest would be wasted work
             record(r);
             if (m_sink && m_out.size() >= pieceSize)
                 flush();

@@ -17,6 +17,8 @@
 //  - every other member is required and type-checked: one bad record makes a whole list unreadable.
 namespace RecordJson {
 
+// Record by record through QJsonObject. templates.json uses these; history.json has a faster
+// reader and writer of its own (HistoryJson.cpp), and these stay the reference it is tested against.
 QJsonObject toJson(const ReviewOutputs &value);
 QJsonObject toJson(const ConversationMessage &value);
 QJsonObject toJson(const ConversationSession &value);

@@ -1,4 +1,5 @@
 #include "core/RecordJson.h"
+#include "support/SampleRecords.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -11,18 +12,7 @@ namespace {
 
 QByteArray sampleHistory()
 {
-    ReviewResult result;
-    result.id = QUuid::createUuid();
-    result.documentName = u"合同.pdf"_s;
-    result.documentKind = DocumentKind::docx;
-    result.characterCount = 12;
-    result.estimatedTokenCount = 3;
-    result.outputs.mermaidFlowchart = u"```mermaid\ngraph TD\nA-->B\n```"_s;
-    result.conversations.sessions.append(
-        {QUuid::createUuid(), u"对话1"_s, {{QUuid::createUuid(), u"user"_s, u"问"_s, u""_s, Timestamp{3.5}}}, Timestamp{1}, Timestamp{2}});
-    HistoryRecord completed{QUuid::createUuid(), u"t"_s, HistoryRecord::Status::completed, result, u"正文"_s, Timestamp{1}, Timestamp{2}};
-    HistoryRecord draft{QUuid::createUuid(), u"新的审阅"_s, HistoryRecord::Status::draft, {}, {}, Timestamp{1}, Timestamp{2}};
-    return RecordJson::encodeHistory({completed, draft});
+    return RecordJson::encodeHistory({completedRecord(u"合同.pdf"_s, 2), draftRecord(u"新的审阅"_s, 2)});
 }
 
 QByteArray mutate(QByteArray bytes, QRandomGenerator &random)

@@ -1,38 +1,20 @@
 #include "core/RecordJson.h"
+#include "support/SampleRecords.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <functional>
 #include <QJsonObject>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-ConversationMessage message(const QString &role, const QString &content, const QString &thinking = {})
+// A completed entry whose document name carries a "/", which history.json writes unescaped.
+HistoryRecord completedLease()
 {
-    return {QUuid::createUuid(), role, content, thinking, Timestamp{123.25}};
-}
-
-HistoryRecord completedRecord()
-{
-    ReviewResult result;
-    result.id = QUuid::createUuid();
-    result.documentName = u"租赁合同 a/b.pdf"_s;
-    result.documentKind = DocumentKind::pdf;
-    result.characterCount = 40000;
-    result.estimatedTokenCount = 10526;
-    result.reviewedAt = Timestamp{-12.5};
-    result.outputs = {u"```mermaid\ngraph TD\n```"_s, u"overview"_s, u"f"_s, u"b"_s, u"l"_s, u"d"_s, u"s"_s};
-    ConversationSession session{QUuid::createUuid(), u"对话1"_s, {}, Timestamp{1.0}, Timestamp{2.0}};
-    session.messages = {message(u"user"_s, u"Q?"_s), message(u"assistant"_s, u"A."_s, u"thinking"_s)};
-    result.conversations.sessions = {session};
-
-    HistoryRecord record{QUuid::createUuid(), u"新的审阅"_s, HistoryRecord::Status::draft, {}, {},
-                         Timestamp{700000000.123456}, Timestamp{700000001.5}};
-    record.applyReviewResult(result, u"full text / with slash"_s, std::nullopt);
-    return record;
+    return completedRecord(u"租赁合同 a/b.pdf"_s, 700000001.5);
 }
 
 } // namespace
@@ -41,7 +23,7 @@ TEST(RecordJson, historyRoundTripsDraftsAndCompletedEntries)
 {
     const HistoryRecord draft{QUuid::createUuid(), u"新的审阅"_s, HistoryRecord::Status::draft, {}, {},
                               Timestamp{0}, Timestamp{0.000001}};
-    const QList<HistoryRecord> records{completedRecord(), draft};
+    const QList<HistoryRecord> records{completedLease(), draft};
     const QByteArray bytes = RecordJson::encodeHistory(records);
 
     EXPECT_EQ(RecordJson::decodeHistory(bytes), records);
@@ -86,11 +68,11 @@ TEST(RecordJson, templatesAreCompactWithEscapedSlashesAndNoNulls)
 // One bad member anywhere makes the whole list unreadable.
 TEST(RecordJson, strictDecodingRejectsTheWholeFile)
 {
-    const QJsonObject good = RecordJson::toJson(completedRecord());
+    const QJsonObject good = RecordJson::toJson(completedLease());
     const auto mutated = [&](const std::function<void(QJsonObject &)> &change) {
         QJsonObject record = good;
         change(record);
-        return QJsonDocument(QJsonArray{RecordJson::toJson(completedRecord()), record}).toJson();
+        return QJsonDocument(QJsonArray{RecordJson::toJson(completedLease()), record}).toJson();
     };
     const auto editResult = [](QJsonObject &record, const std::function<void(QJsonObject &)> &change) {
         QJsonObject result = record[u"reviewResult"_s].toObject();
@@ -163,7 +145,7 @@ TEST(Records, applyReviewResultTakesTheDisplayTitleUnlessEmpty)
 
 TEST(Records, equalityReachesIntoConversations)
 {
-    const HistoryRecord a = completedRecord();
+    const HistoryRecord a = completedLease();
     HistoryRecord b = a;
     EXPECT_EQ(a, b);
     b.reviewResult->conversations.sessions[0].messages[1].thinkingContent += u"."_s;
