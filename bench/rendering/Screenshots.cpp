@@ -2,6 +2,7 @@
 // writes PNGs, for judging the pages by eye. Run by hand under xvfb-run:
 //   rendering_screenshots <output folder>
 #include "SampleAnswers.h"
+#include "rendering/WebTestSupport.h"
 
 #include "rendering/MarkdownWebView.h"
 #include "rendering/MermaidSectionView.h"
@@ -12,7 +13,6 @@
 #include "rendering/WebPageEnvironment.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QScrollArea>
 #include <QTest>
@@ -26,23 +26,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
+using WebTest::waitUntil;
 
 bool scriptIsTrue(QWebEnginePage *page, const QString &script)
 {
-    auto result = std::make_shared<std::optional<bool>>();
-    page->runJavaScript(script, [result](const QVariant &value) { *result = value.toBool(); });
-    waitUntil([result] { return result->has_value(); });
-    return result->value_or(false);
+    return WebTest::evaluate(page, script).toBool();
 }
 
 void save(QWidget &widget, const QString &path)
