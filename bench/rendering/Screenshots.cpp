@@ -20,7 +20,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
