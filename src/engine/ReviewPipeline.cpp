@@ -66,9 +66,8 @@ QCoro::Task<ReviewResult> run(const ReviewService &service, LoadedDocument docum
     const QString stance = position.trimmed();
     if (stance.isEmpty())
         throw ReviewError::missingReviewPosition();
-    QString requirements = additionalRequest.trimmed();
-    if (requirements.isEmpty())
-        requirements = PromptTemplates::additionalRequirementsPlaceholder(settings.language);
+    // The audit builders trim the requirements and put the placeholder in for empty ones.
+    const QString &requirements = additionalRequest;
 
     const PromptTemplates &prompts = service.prompts();
     const AppLanguage language = settings.language;
