@@ -148,12 +148,21 @@ int main(int argc, char **argv)
     const LoadedDocument txtDocument = loadOrDie(txt);
     std::printf("inputs: PDF %lld characters, DOCX %lld characters, TXT %lld characters (%lld tokens)\n",
                 static_cast<long long>(pdfDocument.characterCount), static_cast<long long>(docxDocument.characterCount),
-                static_cast<long long>(txtDocument.characterCount), static_cast<long long>(txtDocument.estimatedTokenCount));
+                static_cast<long long>(txtDocument.characterCount),
+                static_cast<long long>(txtDocument.estimatedTokenCount));
 
-    report("PDF", "pdftotext", compare([&] { loadOrDie(pdf); }, [&] { runTool(u"pdftotext"_s, {pdf, u"-"_s}); }), 1.3,
-           "<= 1.3");
-    report("DOCX", "docx2txt", compare([&] { loadOrDie(docx); }, [&] { runTool(u"docx2txt"_s, {docx, u"-"_s}); }), 0.5,
-           "<= 0.5");
+    report("PDF", "pdftotext",
+           compare([&] { loadOrDie(pdf); },
+                   [&] {
+                       runTool(u"pdftotext"_s, {pdf, u"-"_s});
+                   }),
+           1.3, "<= 1.3");
+    report("DOCX", "docx2txt",
+           compare([&] { loadOrDie(docx); },
+                   [&] {
+                       runTool(u"docx2txt"_s, {docx, u"-"_s});
+                   }),
+           0.5, "<= 0.5");
     const auto bareRead = [&] {
         QFile file(txt);
         if (!file.open(QIODevice::ReadOnly))

@@ -45,7 +45,9 @@ constexpr int rounds = 7;
 class ServiceThread : public QThread
 {
 public:
-    explicit ServiceThread(FakeChatService::Handler handler) : m_handler(std::move(handler)) {}
+    explicit ServiceThread(FakeChatService::Handler handler)
+        : m_handler(std::move(handler))
+    {}
 
     quint16 startAndWaitForPort()
     {
@@ -79,8 +81,7 @@ struct Client {
     const Credentials credentials{u"sk-bench"_s};
 };
 
-template<typename T>
-void runToEnd(QCoro::Task<T> &task)
+template <typename T> void runToEnd(QCoro::Task<T> &task)
 {
     QEventLoop loop;
     bool done = false;
@@ -109,8 +110,8 @@ QByteArray sseBody()
         const bool reasoning = i < eventCount / 5;
         const QByteArray key = reasoning ? "reasoning_content" : "content";
         body += "data: {\"id\":\"0f3c\",\"object\":\"chat.completion.chunk\",\"created\":1718345013,"
-                "\"model\":\"deepseek-reasoner\",\"choices\":[{\"index\":0,\"delta\":{\""
-            + key + "\":\"合同第" + QByteArray::number(i) + "条\"},\"logprobs\":null,\"finish_reason\":null}]}\n\n";
+                "\"model\":\"deepseek-reasoner\",\"choices\":[{\"index\":0,\"delta\":{\"" +
+                key + "\":\"合同第" + QByteArray::number(i) + "条\"},\"logprobs\":null,\"finish_reason\":null}]}\n\n";
     }
     body += "data: [DONE]\n\n";
     return body;
@@ -238,8 +239,8 @@ StreamFigures streamFigures()
         QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
         QObject::connect(&socket, &QTcpSocket::connected, [&] {
             socket.write("POST /chat/completions HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                         "Content-Length: "
-                         + QByteArray::number(requestBody.size()) + "\r\n\r\n" + requestBody);
+                         "Content-Length: " +
+                         QByteArray::number(requestBody.size()) + "\r\n\r\n" + requestBody);
         });
         timer.restart();
         socket.connectToHost(QHostAddress::LocalHost, port);
@@ -278,7 +279,8 @@ int main(int argc, char **argv)
     std::printf("review wall time / 2L (L = %d ms): %.3f (goal <= 1.05)\n", answerDelayMs, review);
     std::printf("stream of %d events: processing %.1f ms, bare socket read %.1f ms, ratio %.2f (goal <= 3)\n",
                 eventCount, stream.processingMs, stream.bareMs, stream.processingMs / stream.bareMs);
-    std::printf("  line reader and event handler alone: %.1f ms; Qt's JSON reader alone: %.1f ms (%.1f x the bare read)\n",
-                stream.parsingMs, stream.jsonMs, stream.jsonMs / stream.bareMs);
+    std::printf(
+        "  line reader and event handler alone: %.1f ms; Qt's JSON reader alone: %.1f ms (%.1f x the bare read)\n",
+        stream.parsingMs, stream.jsonMs, stream.jsonMs / stream.bareMs);
     return 0;
 }

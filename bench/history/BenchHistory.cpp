@@ -8,18 +8,18 @@
 #include "persistence/HistoryStore.h"
 
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QCoroSignal>
 #include <QTimer>
 #include <algorithm>
-#include <vector>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -34,10 +34,11 @@ const QString generatedDir = QStringLiteral(PACTORA_BENCH_GENERATED_DIR);
 // line breaks, so that the writer has to escape and encode what real files hold.
 QString text(QRandomGenerator &random, int length)
 {
-    static const QString pieces[] = {u"甲方"_s, u"乙方"_s, u"应当"_s, u"在"_s, u"日内"_s, u"支付"_s, u"违约金"_s,
-                                     u"合同"_s, u"条款"_s, u"。"_s, u"，"_s, u"第"_s, u"条"_s, u"\n"_s,
-                                     u" Party A "_s, u"shall "_s, u"30/60 "_s, u"\"deposit\" "_s, u"2024-01-01 "_s,
-                                     u"\t"_s, u"RMB 1,000,000 "_s, u"管辖"_s, u"争议"_s, u"解决"_s};
+    static const QString pieces[] = {
+        u"甲方"_s,        u"乙方"_s, u"应当"_s,           u"在"_s,     u"日内"_s,   u"支付"_s,
+        u"违约金"_s,      u"合同"_s, u"条款"_s,           u"。"_s,     u"，"_s,     u"第"_s,
+        u"条"_s,          u"\n"_s,   u" Party A "_s,      u"shall "_s, u"30/60 "_s, u"\"deposit\" "_s,
+        u"2024-01-01 "_s, u"\t"_s,   u"RMB 1,000,000 "_s, u"管辖"_s,   u"争议"_s,   u"解决"_s};
     QString out;
     out.reserve(length + 16);
     while (out.size() < length)
@@ -62,7 +63,8 @@ QList<HistoryRecord> generateHistory()
         result.outputs = {text(random, 4000), text(random, 4000), text(random, 4000), text(random, 4000),
                           text(random, 4000), text(random, 4000), text(random, 4000)};
         for (int s = 0; s < 2; ++s) {
-            ConversationSession session{QUuid::createUuid(), u"对话%1"_s.arg(s + 1), {}, result.reviewedAt, result.reviewedAt};
+            ConversationSession session{
+                QUuid::createUuid(), u"对话%1"_s.arg(s + 1), {}, result.reviewedAt, result.reviewedAt};
             for (int m = 0; m < 10; ++m) {
                 const bool user = m % 2 == 0;
                 session.messages.append({QUuid::createUuid(), user ? u"user"_s : u"assistant"_s,
@@ -71,8 +73,8 @@ QList<HistoryRecord> generateHistory()
             }
             result.conversations.sessions.append(session);
         }
-        HistoryRecord record{QUuid::createUuid(), u"新的审阅"_s, HistoryRecord::Status::draft, {}, {},
-                             result.reviewedAt, result.reviewedAt};
+        HistoryRecord record{QUuid::createUuid(), u"新的审阅"_s,    HistoryRecord::Status::draft, {}, {},
+                             result.reviewedAt,   result.reviewedAt};
         record.applyReviewResult(result, text(random, 40000), std::nullopt);
         record.updatedAt = Timestamp{result.reviewedAt.secondsSinceReferenceDate + 60};
         records.append(record);

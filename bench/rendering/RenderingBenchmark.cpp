@@ -20,12 +20,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QEventLoop>
 #include <QScrollArea>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -103,18 +103,21 @@ double timeMarkdownView(ResultPane &pane, const QString &markdown, int finalHeig
     waitUntil([&] { return pane.view->heightConstraint() == 160; });
     QElapsedTimer timer;
     double loadedAt = -1;
-    auto connection = QObject::connect(pane.view, &LazyWebView::pageLoaded, [&] { loadedAt = timer.nsecsElapsed() / 1e6; });
+    auto connection =
+        QObject::connect(pane.view, &LazyWebView::pageLoaded, [&] { loadedAt = timer.nsecsElapsed() / 1e6; });
     timer.start();
     pane.view->setMarkdown(markdown);
     waitUntil([&] { return pane.view->heightConstraint() == finalHeight; });
     const double elapsed = timer.nsecsElapsed() / 1e6;
     QObject::disconnect(connection);
     if (qEnvironmentVariableIsSet("PACTORA_BENCH_DETAIL"))
-        std::printf("  view %.1f ms (load finished at %.1f ms), page timings %s\n", elapsed, loadedAt,
-                    qPrintable(evaluate(pane.view->page(), u"(() => { const n = performance.getEntriesByType('navigation')[0];"
-                                                           u" return JSON.stringify({start: n.startTime, response: n.responseEnd, domInteractive: n.domInteractive,"
-                                                           u" dcl: n.domContentLoadedEventEnd, load: n.loadEventEnd}); })()"_s)
-                                   .toString()));
+        std::printf(
+            "  view %.1f ms (load finished at %.1f ms), page timings %s\n", elapsed, loadedAt,
+            qPrintable(evaluate(pane.view->page(), u"(() => { const n = performance.getEntriesByType('navigation')[0];"
+                                                   u" return JSON.stringify({start: n.startTime, response: "
+                                                   u"n.responseEnd, domInteractive: n.domInteractive,"
+                                                   u" dcl: n.domContentLoadedEventEnd, load: n.loadEventEnd}); })()"_s)
+                           .toString()));
     return elapsed;
 }
 
@@ -237,10 +240,12 @@ int main(int argc, char **argv)
     waitUntil([&] { return pane.view->heightConstraint().value_or(0) > 1000; });
     QTest::qWait(1000);
     const int finalHeight = pane.view->heightConstraint().value_or(0);
-    const QString rendered = u"<!DOCTYPE html>\n"_s
-        + evaluate(pane.view->page(), u"(() => { const c = document.documentElement.cloneNode(true);"
-                                      u" c.querySelectorAll('script').forEach(s => s.remove()); return c.outerHTML; })()"_s)
-              .toString();
+    const QString rendered =
+        u"<!DOCTYPE html>\n"_s +
+        evaluate(pane.view->page(),
+                 u"(() => { const c = document.documentElement.cloneNode(true);"
+                 u" c.querySelectorAll('script').forEach(s => s.remove()); return c.outerHTML; })()"_s)
+            .toString();
     QDir().mkpath(generatedFolder());
     QFile out(generatedFolder() + u"/rendered-answer.html"_s);
     if (!out.open(QIODevice::WriteOnly))
@@ -268,12 +273,14 @@ int main(int argc, char **argv)
     }
     const double viewMedian = median(viewTimes);
     const double bareMedian = median(bareTimes);
-    std::printf("time to settled height (median of %d): MarkdownWebView %.1f ms, bare QWebEngineView %.1f ms, ratio %.2f (goal <= 1.3)\n",
+    std::printf("time to settled height (median of %d): MarkdownWebView %.1f ms, bare QWebEngineView %.1f ms, ratio "
+                "%.2f (goal <= 1.3)\n",
                 rounds, viewMedian, bareMedian, viewMedian / bareMedian);
 
     const auto [appRss, appPss] = measureChild(u"app"_s);
     const auto [bareRss, barePss] = measureChild(u"bare"_s);
-    std::printf("memory of the process tree: MarkdownWebView RSS %lld KiB / PSS %lld KiB, bare QWebEngineView RSS %lld KiB / PSS %lld KiB\n",
+    std::printf("memory of the process tree: MarkdownWebView RSS %lld KiB / PSS %lld KiB, bare QWebEngineView RSS %lld "
+                "KiB / PSS %lld KiB\n",
                 static_cast<long long>(appRss), static_cast<long long>(appPss), static_cast<long long>(bareRss),
                 static_cast<long long>(barePss));
     if (bareRss > 0 && barePss > 0)

@@ -4,11 +4,11 @@
 #include "SampleAnswers.h"
 #include "rendering/WebTestSupport.h"
 
+#include "rendering/BundledScripts.h"
 #include "rendering/MarkdownWebView.h"
 #include "rendering/MermaidSectionView.h"
 #include "rendering/MermaidWebView.h"
 #include "rendering/MermaidZoomSheet.h"
-#include "rendering/BundledScripts.h"
 #include "rendering/ResultWebPage.h"
 #include "rendering/WebPageEnvironment.h"
 
@@ -54,14 +54,18 @@ void shootMarkdown(WebPageEnvironment &environment, const QString &markdown, con
     area.setWidget(column);
     area.resize(900, 1000);
     area.show();
-    waitUntil([view] { return view->page() && scriptIsTrue(view->page(), u"document.getElementById('content').childElementCount > 0"_s); });
+    waitUntil([view] {
+        return view->page() &&
+               scriptIsTrue(view->page(), u"document.getElementById('content').childElementCount > 0"_s);
+    });
     waitUntil([view] { return view->heightConstraint() != 200; }, 5000);
     column->resize(area.viewport()->width(), column->sizeHint().height());
     area.resize(900, std::min(2400, column->sizeHint().height() + 4));
     save(*column, path);
     // Very long pages: also a slice from the middle, at full size.
     if (column->height() > 4000)
-        column->grab(QRect(0, column->height() / 2, column->width(), 1000)).save(QString(path).replace(u".png"_s, u"-middle.png"_s));
+        column->grab(QRect(0, column->height() / 2, column->width(), 1000))
+            .save(QString(path).replace(u".png"_s, u"-middle.png"_s));
 }
 
 } // namespace
@@ -90,8 +94,8 @@ int main(int argc, char **argv)
         window.resize(900, 700);
         window.show();
         waitUntil([section] {
-            return section->diagramView()->page()
-                && scriptIsTrue(section->diagramView()->page(), u"!!document.querySelector('#diagram svg')"_s);
+            return section->diagramView()->page() &&
+                   scriptIsTrue(section->diagramView()->page(), u"!!document.querySelector('#diagram svg')"_s);
         });
         waitUntil([section] { return section->diagramView()->heightConstraint() != 288; }, 5000);
         window.resize(900, window.sizeHint().height());
@@ -101,8 +105,8 @@ int main(int argc, char **argv)
         MermaidZoomSheet *sheet = section->zoomSheet();
         sheet->resize(1000, 700);
         waitUntil([sheet] {
-            return sheet->diagramView()->page()
-                && scriptIsTrue(sheet->diagramView()->page(), u"!!document.querySelector('#diagram svg')"_s);
+            return sheet->diagramView()->page() &&
+                   scriptIsTrue(sheet->diagramView()->page(), u"!!document.querySelector('#diagram svg')"_s);
         });
         save(*sheet, folder + u"/flowchart-zoom-100.png"_s);
         sheet->zoomIn();

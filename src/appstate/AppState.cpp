@@ -24,8 +24,8 @@ QCoro::Task<std::unique_ptr<AppState>> AppState::create(Services services)
 
     s.m_settingsStore = std::move(services.settingsStore);
     if (!s.m_settingsStore) {
-        s.m_defaults = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                   u"PactoraReview"_s, u"PactoraReview"_s);
+        s.m_defaults = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"PactoraReview"_s,
+                                                   u"PactoraReview"_s);
         s.m_settingsStore = std::make_unique<SettingsStore>(s.m_defaults.get());
     }
 

@@ -23,7 +23,8 @@ class HistoryWriter
 public:
     explicit HistoryWriter(qsizetype expectedSize) { m_out.reserve(expectedSize); }
     // Hands the text to `sink` in pieces of about a megabyte instead of keeping it whole.
-    explicit HistoryWriter(const std::function<bool(QByteArrayView)> &sink) : m_sink(&sink)
+    explicit HistoryWriter(const std::function<bool(QByteArrayView)> &sink)
+        : m_sink(&sink)
     {
         m_out.reserve(pieceSize + pieceSize / 4);
     }
@@ -77,7 +78,8 @@ private:
         member("characterCount", [&] { integer(r.characterCount); });
         member("conversations", [&] {
             beginObject();
-            member("sessions", [&] { array(r.conversations.sessions, [this](const ConversationSession &s) { session(s); }); });
+            member("sessions",
+                   [&] { array(r.conversations.sessions, [this](const ConversationSession &s) { session(s); }); });
             endObject();
         });
         member("documentKind", [&] { string(DocumentKinds::rawValue(r.documentKind)); });
@@ -122,8 +124,7 @@ private:
         endObject();
     }
 
-    template <typename T, typename WriteElement>
-    void array(const QList<T> &elements, WriteElement writeElement)
+    template <typename T, typename WriteElement> void array(const QList<T> &elements, WriteElement writeElement)
     {
         m_out += "[\n";
         ++m_level;
@@ -153,8 +154,7 @@ private:
         m_firstMember = false;
     }
 
-    template <typename WriteValue>
-    void member(const char *name, WriteValue writeValue)
+    template <typename WriteValue> void member(const char *name, WriteValue writeValue)
     {
         if (!m_firstMember)
             m_out += ",\n";
@@ -220,13 +220,27 @@ private:
         static constexpr char hex[] = "0123456789abcdef";
         m_out += '\\';
         switch (c) {
-        case u'"': m_out += '"'; return;
-        case u'\\': m_out += '\\'; return;
-        case u'\b': m_out += 'b'; return;
-        case u'\f': m_out += 'f'; return;
-        case u'\n': m_out += 'n'; return;
-        case u'\r': m_out += 'r'; return;
-        case u'\t': m_out += 't'; return;
+        case u'"':
+            m_out += '"';
+            return;
+        case u'\\':
+            m_out += '\\';
+            return;
+        case u'\b':
+            m_out += 'b';
+            return;
+        case u'\f':
+            m_out += 'f';
+            return;
+        case u'\n':
+            m_out += 'n';
+            return;
+        case u'\r':
+            m_out += 'r';
+            return;
+        case u'\t':
+            m_out += 't';
+            return;
         default: {
             const char digits[] = {'u', hex[(c >> 12) & 0xf], hex[(c >> 8) & 0xf], hex[(c >> 4) & 0xf], hex[c & 0xf]};
             m_out.append(digits, sizeof digits);
@@ -283,7 +297,10 @@ namespace {
 class HistoryReader
 {
 public:
-    explicit HistoryReader(const QByteArray &data) : m_p(data.constData()), m_end(data.constData() + data.size()) {}
+    explicit HistoryReader(const QByteArray &data)
+        : m_p(data.constData())
+        , m_end(data.constData() + data.size())
+    {}
 
     std::optional<QList<HistoryRecord>> records()
     {
@@ -315,11 +332,16 @@ private:
         Required<double> createdAt, updatedAt;
         bool resultValid = true, textValid = true;
         const bool isObject = object([&](QByteArrayView key) {
-            if (key == "id") return field(id, &HistoryReader::string);
-            if (key == "title") return field(title, &HistoryReader::string);
-            if (key == "status") return field(status, &HistoryReader::string);
-            if (key == "createdAt") return field(createdAt, &HistoryReader::number);
-            if (key == "updatedAt") return field(updatedAt, &HistoryReader::number);
+            if (key == "id")
+                return field(id, &HistoryReader::string);
+            if (key == "title")
+                return field(title, &HistoryReader::string);
+            if (key == "status")
+                return field(status, &HistoryReader::string);
+            if (key == "createdAt")
+                return field(createdAt, &HistoryReader::number);
+            if (key == "updatedAt")
+                return field(updatedAt, &HistoryReader::number);
             if (key == "contractText") {
                 r.contractText.reset();
                 if (nullLiteral())
@@ -364,14 +386,22 @@ private:
         Required<ReviewOutputs> outputs;
         Required<ConversationCollection> conversations;
         const bool isObject = object([&](QByteArrayView key) {
-            if (key == "id") return field(id, &HistoryReader::string);
-            if (key == "documentName") return field(documentName, &HistoryReader::string);
-            if (key == "documentKind") return field(documentKind, &HistoryReader::string);
-            if (key == "characterCount") return field(characterCount, &HistoryReader::number);
-            if (key == "estimatedTokenCount") return field(estimatedTokenCount, &HistoryReader::number);
-            if (key == "reviewedAt") return field(reviewedAt, &HistoryReader::number);
-            if (key == "outputs") return field(outputs, &HistoryReader::reviewOutputs);
-            if (key == "conversations") return field(conversations, &HistoryReader::conversationCollection);
+            if (key == "id")
+                return field(id, &HistoryReader::string);
+            if (key == "documentName")
+                return field(documentName, &HistoryReader::string);
+            if (key == "documentKind")
+                return field(documentKind, &HistoryReader::string);
+            if (key == "characterCount")
+                return field(characterCount, &HistoryReader::number);
+            if (key == "estimatedTokenCount")
+                return field(estimatedTokenCount, &HistoryReader::number);
+            if (key == "reviewedAt")
+                return field(reviewedAt, &HistoryReader::number);
+            if (key == "outputs")
+                return field(outputs, &HistoryReader::reviewOutputs);
+            if (key == "conversations")
+                return field(conversations, &HistoryReader::conversationCollection);
             return skipValue();
         });
         if (!isObject || !id || !documentName || !documentKind || !integer(characterCount) ||
@@ -441,11 +471,16 @@ private:
         Required<QList<ConversationMessage>> messages;
         Required<double> createdAt, updatedAt;
         const bool isObject = object([&](QByteArrayView key) {
-            if (key == "id") return field(id, &HistoryReader::string);
-            if (key == "title") return field(title, &HistoryReader::string);
-            if (key == "messages") return field(messages, &HistoryReader::messageList);
-            if (key == "createdAt") return field(createdAt, &HistoryReader::number);
-            if (key == "updatedAt") return field(updatedAt, &HistoryReader::number);
+            if (key == "id")
+                return field(id, &HistoryReader::string);
+            if (key == "title")
+                return field(title, &HistoryReader::string);
+            if (key == "messages")
+                return field(messages, &HistoryReader::messageList);
+            if (key == "createdAt")
+                return field(createdAt, &HistoryReader::number);
+            if (key == "updatedAt")
+                return field(updatedAt, &HistoryReader::number);
             return skipValue();
         });
         if (!isObject || !id || !title || !messages || !timestamp(createdAt) || !timestamp(updatedAt))
@@ -467,11 +502,16 @@ private:
         Required<QString> id, role, content, thinkingContent;
         Required<double> timestamp_;
         const bool isObject = object([&](QByteArrayView key) {
-            if (key == "id") return field(id, &HistoryReader::string);
-            if (key == "role") return field(role, &HistoryReader::string);
-            if (key == "content") return field(content, &HistoryReader::string);
-            if (key == "thinkingContent") return field(thinkingContent, &HistoryReader::string);
-            if (key == "timestamp") return field(timestamp_, &HistoryReader::number);
+            if (key == "id")
+                return field(id, &HistoryReader::string);
+            if (key == "role")
+                return field(role, &HistoryReader::string);
+            if (key == "content")
+                return field(content, &HistoryReader::string);
+            if (key == "thinkingContent")
+                return field(thinkingContent, &HistoryReader::string);
+            if (key == "timestamp")
+                return field(timestamp_, &HistoryReader::number);
             return skipValue();
         });
         if (!isObject || !id || !role || !content || !thinkingContent || !timestamp(timestamp_))
@@ -484,11 +524,9 @@ private:
     }
 
     // A required member: empty until a valid value was read; a later repetition replaces it.
-    template <typename T>
-    using Required = std::optional<T>;
+    template <typename T> using Required = std::optional<T>;
 
-    template <typename T>
-    bool field(Required<T> &slot, bool (HistoryReader::*parse)(T &))
+    template <typename T> bool field(Required<T> &slot, bool (HistoryReader::*parse)(T &))
     {
         T value{};
         if ((this->*parse)(value))
@@ -506,8 +544,7 @@ private:
         return value && std::isfinite(*value) && std::trunc(*value) == *value && *value >= -9.2e18 && *value <= 9.2e18;
     }
 
-    template <typename T>
-    bool arrayOf(QList<T> &out, bool (HistoryReader::*parse)(T &))
+    template <typename T> bool arrayOf(QList<T> &out, bool (HistoryReader::*parse)(T &))
     {
         return array([&] {
             T value{};
@@ -519,8 +556,7 @@ private:
     }
 
     // An array whose every element `element` accepts. Anything else is skipped and invalid.
-    template <typename Element>
-    bool array(Element element)
+    template <typename Element> bool array(Element element)
     {
         if (peek() != '[')
             return skipInvalid();
@@ -554,8 +590,7 @@ private:
     }
 
     // An object; `member` reads the value of each member and returns false on a syntax error.
-    template <typename Member>
-    bool object(Member member)
+    template <typename Member> bool object(Member member)
     {
         if (peek() != '{')
             return skipInvalid();
@@ -644,11 +679,21 @@ private:
                 const uchar e = uchar(s[1]);
                 s += 2;
                 switch (e) {
-                case 'b': *d++ = u'\b'; break;
-                case 'f': *d++ = u'\f'; break;
-                case 'n': *d++ = u'\n'; break;
-                case 'r': *d++ = u'\r'; break;
-                case 't': *d++ = u'\t'; break;
+                case 'b':
+                    *d++ = u'\b';
+                    break;
+                case 'f':
+                    *d++ = u'\f';
+                    break;
+                case 'n':
+                    *d++ = u'\n';
+                    break;
+                case 'r':
+                    *d++ = u'\r';
+                    break;
+                case 't':
+                    *d++ = u'\t';
+                    break;
                 case 'u': {
                     if (close - s < 4)
                         return broken();

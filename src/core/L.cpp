@@ -24,11 +24,10 @@ QString errorDocumentTooLarge(qint64 estimatedTokens, qint64 limit)
 {
     const QString t = QString::number(estimatedTokens);
     const QString l = QString::number(limit);
-    return text(u"文件内容过长（预估 "_s + t + u" tokens），已超过当前模型可处理上限 "_s + l
-                    + u"。请拆分文档或更换模型。"_s,
-                u"File content is too long (estimated "_s + t
-                    + u" tokens), exceeding the model's limit of "_s + l
-                    + u". Please split the document or use a different model."_s);
+    return text(u"文件内容过长（预估 "_s + t + u" tokens），已超过当前模型可处理上限 "_s + l +
+                    u"。请拆分文档或更换模型。"_s,
+                u"File content is too long (estimated "_s + t + u" tokens), exceeding the model's limit of "_s + l +
+                    u". Please split the document or use a different model."_s);
 }
 
 } // namespace L

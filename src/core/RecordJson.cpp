@@ -16,7 +16,10 @@ namespace {
 class Reader
 {
 public:
-    explicit Reader(const QJsonValue &value) : m_ok(value.isObject()), m_object(value.toObject()) {}
+    explicit Reader(const QJsonValue &value)
+        : m_ok(value.isObject())
+        , m_object(value.toObject())
+    {}
 
     bool ok() const { return m_ok; }
 
@@ -86,8 +89,7 @@ public:
         return v.toArray();
     }
 
-    template <typename T>
-    T require(const std::optional<T> &value)
+    template <typename T> T require(const std::optional<T> &value)
     {
         if (!value) {
             m_ok = false;
@@ -103,8 +105,7 @@ private:
     QJsonObject m_object;
 };
 
-template <typename T, typename Decode>
-std::optional<QList<T>> listFromJson(const QJsonArray &array, Decode decode)
+template <typename T, typename Decode> std::optional<QList<T>> listFromJson(const QJsonArray &array, Decode decode)
 {
     QList<T> out;
     out.reserve(array.size());
@@ -151,9 +152,12 @@ std::optional<QUuid> parseUuid(const QString &text)
 
 QJsonObject toJson(const ReviewOutputs &v)
 {
-    return {{u"mermaidFlowchart"_s, v.mermaidFlowchart}, {u"contractOverview"_s, v.contractOverview},
-            {u"foundationAudit"_s, v.foundationAudit},   {u"businessAudit"_s, v.businessAudit},
-            {u"legalAudit"_s, v.legalAudit},             {u"detailedFindings"_s, v.detailedFindings},
+    return {{u"mermaidFlowchart"_s, v.mermaidFlowchart},
+            {u"contractOverview"_s, v.contractOverview},
+            {u"foundationAudit"_s, v.foundationAudit},
+            {u"businessAudit"_s, v.businessAudit},
+            {u"legalAudit"_s, v.legalAudit},
+            {u"detailedFindings"_s, v.detailedFindings},
             {u"auditSummary"_s, v.auditSummary}};
 }
 

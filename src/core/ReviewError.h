@@ -43,7 +43,9 @@ public:
     friend bool operator==(const ReviewError &, const ReviewError &) = default;
 
 private:
-    explicit ReviewError(Kind kind) : m_kind(kind) {}
+    explicit ReviewError(Kind kind)
+        : m_kind(kind)
+    {}
 
     Kind m_kind;
     QString m_text;

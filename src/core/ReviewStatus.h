@@ -38,7 +38,9 @@ private:
     using Value = std::variant<Idle, Loading, ReviewResult, ReviewError>;
 
     template <typename T>
-    explicit ReviewStatus(T value) : m_value(std::move(value)) {}
+    explicit ReviewStatus(T value)
+        : m_value(std::move(value))
+    {}
 
     Value m_value;
 };

@@ -16,8 +16,7 @@ public:
 
     explicit DocxTextExtractor(qint64 maxDocumentPartSize = defaultMaxDocumentPartSize)
         : m_maxDocumentPartSize(maxDocumentPartSize)
-    {
-    }
+    {}
 
     std::optional<QString> extract(const QString &path) const;
 

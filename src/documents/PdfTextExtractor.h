@@ -8,10 +8,10 @@ class PdfTextExtractor
 {
 public:
     enum class Outcome {
-        text,        // the joined page text is in `text`
-        unreadable,  // the file itself could not be read
-        cannotOpen,  // not a PDF poppler can open, or locked by a password
-        noText,      // opened, but no page has any text (a scan, for example)
+        text,       // the joined page text is in `text`
+        unreadable, // the file itself could not be read
+        cannotOpen, // not a PDF poppler can open, or locked by a password
+        noText,     // opened, but no page has any text (a scan, for example)
     };
     struct Result {
         Outcome outcome = Outcome::unreadable;

@@ -47,8 +47,8 @@ bool isValidUtf32(QByteArrayView bytes, bool bigEndian)
         return false;
     for (qsizetype at = 0; at < bytes.size(); at += 4) {
         const auto b = [&](int k) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[at + k])); };
-        const char32_t value = bigEndian ? (b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3))
-                                         : (b(3) << 24 | b(2) << 16 | b(1) << 8 | b(0));
+        const char32_t value =
+            bigEndian ? (b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3)) : (b(3) << 24 | b(2) << 16 | b(1) << 8 | b(0));
         if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
             return false;
     }
@@ -101,11 +101,11 @@ bool looksLikeText(QStringView text)
 bool isCjk(char16_t u)
 {
     return (u >= 0x3000 && u <= 0x303F)     // CJK punctuation
-        || (u >= 0x3400 && u <= 0x4DBF)     // extension A
-        || (u >= 0x4E00 && u <= 0x9FFF)     // unified ideographs
-        || (u >= 0xF900 && u <= 0xFAFF)     // compatibility ideographs
-        || (u >= 0xFF00 && u <= 0xFFEF)     // full-width forms
-        || (u >= 0x2010 && u <= 0x2027);    // quotes, dashes and ellipsis of Chinese text
+           || (u >= 0x3400 && u <= 0x4DBF)  // extension A
+           || (u >= 0x4E00 && u <= 0x9FFF)  // unified ideographs
+           || (u >= 0xF900 && u <= 0xFAFF)  // compatibility ideographs
+           || (u >= 0xFF00 && u <= 0xFFEF)  // full-width forms
+           || (u >= 0x2010 && u <= 0x2027); // quotes, dashes and ellipsis of Chinese text
 }
 
 // True when every character outside ASCII is a Chinese character or Chinese punctuation and

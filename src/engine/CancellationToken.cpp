@@ -24,7 +24,8 @@ CancellationRegistration::~CancellationRegistration()
 }
 
 CancellationRegistration::CancellationRegistration(CancellationRegistration &&other) noexcept
-    : m_state(std::move(other.m_state)), m_id(other.m_id)
+    : m_state(std::move(other.m_state))
+    , m_id(other.m_id)
 {
     other.m_id = 0;
 }
@@ -48,9 +49,12 @@ void CancellationRegistration::release()
     m_id = 0;
 }
 
-CancellationSource::CancellationSource() : m_state(std::make_shared<detail::CancellationState>()) {}
+CancellationSource::CancellationSource()
+    : m_state(std::make_shared<detail::CancellationState>())
+{}
 
-CancellationSource::CancellationSource(const CancellationToken &parent) : CancellationSource()
+CancellationSource::CancellationSource(const CancellationToken &parent)
+    : CancellationSource()
 {
     // A weak reference: the parent's action list must not keep this source's state alive, and
     // the source itself may move.

@@ -31,7 +31,9 @@ public:
 
 private:
     friend class CancellationSource;
-    explicit CancellationToken(std::shared_ptr<detail::CancellationState> state) : m_state(std::move(state)) {}
+    explicit CancellationToken(std::shared_ptr<detail::CancellationState> state)
+        : m_state(std::move(state))
+    {}
 
     std::shared_ptr<detail::CancellationState> m_state;
 };
@@ -49,7 +51,9 @@ public:
 private:
     friend class CancellationToken;
     CancellationRegistration(std::weak_ptr<detail::CancellationState> state, quint64 id)
-        : m_state(std::move(state)), m_id(id) {}
+        : m_state(std::move(state))
+        , m_id(id)
+    {}
     void release();
 
     std::weak_ptr<detail::CancellationState> m_state;

@@ -19,12 +19,11 @@ namespace {
 class ReplyActivity
 {
 public:
-    explicit ReplyActivity(QNetworkReply *reply) : m_reply(reply) {}
+    explicit ReplyActivity(QNetworkReply *reply)
+        : m_reply(reply)
+    {}
 
-    bool await_ready() const noexcept
-    {
-        return !m_reply || m_reply->isFinished() || m_reply->bytesAvailable() > 0;
-    }
+    bool await_ready() const noexcept { return !m_reply || m_reply->isFinished() || m_reply->bytesAvailable() > 0; }
 
     void await_suspend(std::coroutine_handle<> waiting)
     {
@@ -78,8 +77,8 @@ bool isBeingRedirected(const QNetworkReply *reply)
     // The statuses Qt follows, when they name a target.
     constexpr int followed[] = {301, 302, 303, 305, 307, 308};
     const std::optional<int> status = statusCodeOf(reply);
-    return status && std::find(std::begin(followed), std::end(followed), *status) != std::end(followed)
-        && reply->hasRawHeader("Location");
+    return status && std::find(std::begin(followed), std::end(followed), *status) != std::end(followed) &&
+           reply->hasRawHeader("Location");
 }
 
 // Errors below HTTP (connection, DNS, TLS, timeout, proxy). Qt also reports HTTP error statuses
@@ -168,8 +167,8 @@ QCoro::Task<int> ChatTransfer::waitForStatus()
     for (;;) {
         throwIfCancelled();
         // Body bytes end the wait too: waiting for activity would return at once for them.
-        if (m_reply->isFinished() || m_reply->bytesAvailable() > 0
-            || (statusCodeOf(m_reply) && !isBeingRedirected(m_reply)))
+        if (m_reply->isFinished() || m_reply->bytesAvailable() > 0 ||
+            (statusCodeOf(m_reply) && !isBeingRedirected(m_reply)))
             break;
         co_await waitForActivity();
     }
@@ -179,8 +178,8 @@ QCoro::Task<int> ChatTransfer::waitForStatus()
     if (!status) {
         // The base URL named a scheme that does not speak HTTP. (A peer that answers with a
         // garbled status line is reported by Qt as a closed connection, a transport failure.)
-        if (m_reply->error() == QNetworkReply::NoError || m_reply->error() == QNetworkReply::ProtocolUnknownError
-            || m_reply->error() == QNetworkReply::ProtocolFailure)
+        if (m_reply->error() == QNetworkReply::NoError || m_reply->error() == QNetworkReply::ProtocolUnknownError ||
+            m_reply->error() == QNetworkReply::ProtocolFailure)
             throw ServiceErrorMapper::invalidServerResponse();
         throw TransportError(m_reply->errorString(), false);
     }

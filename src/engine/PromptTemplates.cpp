@@ -59,9 +59,9 @@ QString PromptTemplates::audit(const QString &kind, const QString &documentText,
                                const QString &additionalRequirements, AppLanguage language) const
 {
     const QString s = suffix(language);
-    return piece(u"role_opening"_s + s) + reviewPosition.trimmed() + piece(u"role_middle"_s + s)
-        + trimmedRequirements(additionalRequirements, language) + piece(kind + u"_leadin"_s + s) + documentText
-        + piece(kind + u"_closing"_s + s);
+    return piece(u"role_opening"_s + s) + reviewPosition.trimmed() + piece(u"role_middle"_s + s) +
+           trimmedRequirements(additionalRequirements, language) + piece(kind + u"_leadin"_s + s) + documentText +
+           piece(kind + u"_closing"_s + s);
 }
 
 QString PromptTemplates::foundationAudit(const QString &documentText, const QString &reviewPosition,
@@ -86,8 +86,8 @@ QString PromptTemplates::auditSummary(const QString &documentText, const QString
                                       const QString &reviewPosition, AppLanguage language) const
 {
     const QString s = suffix(language);
-    return piece(u"summary_opening"_s + s) + documentText + piece(u"summary_middle"_s + s) + detailedFindings
-        + piece(u"summary_stance_leadin"_s + s) + reviewPosition.trimmed() + piece(u"summary_closing"_s + s);
+    return piece(u"summary_opening"_s + s) + documentText + piece(u"summary_middle"_s + s) + detailedFindings +
+           piece(u"summary_stance_leadin"_s + s) + reviewPosition.trimmed() + piece(u"summary_closing"_s + s);
 }
 
 QString PromptTemplates::additionalRequirementsPlaceholder(AppLanguage language)

@@ -32,8 +32,8 @@ public:
 
     // Summary prompt: opening, document text, middle, detailed findings, stance lead-in, trimmed
     // review position, closing.
-    QString auditSummary(const QString &documentText, const QString &detailedFindings,
-                         const QString &reviewPosition, AppLanguage language) const;
+    QString auditSummary(const QString &documentText, const QString &detailedFindings, const QString &reviewPosition,
+                         AppLanguage language) const;
 
     // "No additional review requirements" / "无额外审核要求".
     static QString additionalRequirementsPlaceholder(AppLanguage language);

@@ -58,8 +58,8 @@ QString joinDetailedFindings(const QStringList &auditAnswers)
 }
 
 QCoro::Task<ReviewResult> run(const ReviewService &service, LoadedDocument document, QString documentName,
-                              QString position, QString additionalRequest, Settings settings,
-                              Credentials credentials, CancellationToken cancellation)
+                              QString position, QString additionalRequest, Settings settings, Credentials credentials,
+                              CancellationToken cancellation)
 {
     if (credentials.apiKey.trimmed().isEmpty())
         throw ReviewError::missingAPIKey();

@@ -39,7 +39,7 @@ ReviewError wrapStageError(Stage stage, const std::exception_ptr &error);
 QString joinDetailedFindings(const QStringList &auditAnswers);
 
 QCoro::Task<ReviewResult> run(const ReviewService &service, LoadedDocument document, QString documentName,
-                              QString position, QString additionalRequest, Settings settings,
-                              Credentials credentials, CancellationToken cancellation);
+                              QString position, QString additionalRequest, Settings settings, Credentials credentials,
+                              CancellationToken cancellation);
 
 } // namespace ReviewPipeline

@@ -29,9 +29,10 @@ QUrl endpointOrThrow(const QString &baseURL)
 } // namespace
 
 ReviewService::ReviewService(QNetworkAccessManager *network, Configuration configuration, QObject *parent)
-    : QObject(parent), m_network(network), m_configuration(configuration)
-{
-}
+    : QObject(parent)
+    , m_network(network)
+    , m_configuration(configuration)
+{}
 
 std::optional<QUrl> ReviewService::makeCompletionsURL(const QString &baseURL)
 {
@@ -50,8 +51,7 @@ QCoro::Task<QString> ReviewService::sendRequest(QString prompt, double temperatu
         {{u"system"_s, ChatCompletionWire::reviewSystemPrompt(language)}, {u"user"_s, prompt}},
         temperature,
     };
-    ChatTransfer transfer(m_network, endpoint, credentials.apiKey, payload.toJson(), m_transferTimeout,
-                          cancellation);
+    ChatTransfer transfer(m_network, endpoint, credentials.apiKey, payload.toJson(), m_transferTimeout, cancellation);
     const int status = co_await transfer.waitForStatus();
     const std::optional<QByteArray> body = co_await transfer.readBody(ResponseLimits::maxOneShotBodyBytes);
     if (!ServiceErrorMapper::isSuccessStatus(status))
@@ -61,8 +61,9 @@ QCoro::Task<QString> ReviewService::sendRequest(QString prompt, double temperatu
     co_return ServiceErrorMapper::answerFromSuccessBody(*body);
 }
 
-QList<ChatCompletionPayload::Message> ReviewService::buildConversationMessages(
-    const QString &question, const QString &context, const QList<ConversationMessage> &history) const
+QList<ChatCompletionPayload::Message>
+ReviewService::buildConversationMessages(const QString &question, const QString &context,
+                                         const QList<ConversationMessage> &history) const
 {
     QList<ChatCompletionPayload::Message> messages;
     messages.reserve(history.size() + 2);
@@ -75,8 +76,7 @@ QList<ChatCompletionPayload::Message> ReviewService::buildConversationMessages(
 
 QCoro::Task<void> ReviewService::sendConversationRequestWithStreaming(
     QList<ChatCompletionPayload::Message> messages, double temperature, QString modelName, Settings settings,
-    Credentials credentials, PieceCallback onThinking, PieceCallback onResponse,
-    CancellationToken cancellation) const
+    Credentials credentials, PieceCallback onThinking, PieceCallback onResponse, CancellationToken cancellation) const
 {
     const QUrl endpoint = endpointOrThrow(settings.provider.baseURL);
     throwIfCancelled(cancellation);
@@ -129,10 +129,9 @@ QCoro::Task<void> ReviewService::sendConversationRequestWithStreaming(
     handler.finish();
 }
 
-QCoro::Task<ReviewResult> ReviewService::performReview(LoadedDocument document, QString documentName,
-                                                       QString position, QString additionalRequest,
-                                                       Settings settings, Credentials credentials,
-                                                       CancellationToken cancellation) const
+QCoro::Task<ReviewResult> ReviewService::performReview(LoadedDocument document, QString documentName, QString position,
+                                                       QString additionalRequest, Settings settings,
+                                                       Credentials credentials, CancellationToken cancellation) const
 {
     // The arguments are built outside the co_await: GCC 12 mishandles temporaries with destructors
     // inside one.

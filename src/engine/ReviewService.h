@@ -49,8 +49,7 @@ public:
     using PieceCallback = std::function<void(const QString &piece)>;
 
     // The network manager is not owned and must outlive the service and its requests.
-    explicit ReviewService(QNetworkAccessManager *network, Configuration configuration = {},
-                           QObject *parent = nullptr);
+    explicit ReviewService(QNetworkAccessManager *network, Configuration configuration = {}, QObject *parent = nullptr);
 
     const Configuration &configuration() const { return m_configuration; }
     const PromptTemplates &prompts() const { return m_prompts; }

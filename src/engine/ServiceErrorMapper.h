@@ -24,6 +24,9 @@ ReviewError errorForStatus(int statusCode, const QByteArray &body);
 // missing, null or blank.
 QString answerFromSuccessBody(const QByteArray &body);
 
-inline bool isSuccessStatus(int statusCode) { return statusCode >= 200 && statusCode <= 299; }
+inline bool isSuccessStatus(int statusCode)
+{
+    return statusCode >= 200 && statusCode <= 299;
+}
 
 } // namespace ServiceErrorMapper

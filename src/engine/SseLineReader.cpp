@@ -17,7 +17,9 @@ qsizetype findLineBreak(const char *data, qsizetype from, qsizetype size, qsizet
 
 } // namespace
 
-SseLineReader::SseLineReader(qsizetype maxLineBytes) : m_maxLineBytes(maxLineBytes) {}
+SseLineReader::SseLineReader(qsizetype maxLineBytes)
+    : m_maxLineBytes(maxLineBytes)
+{}
 
 bool SseLineReader::feed(QByteArrayView chunk, QList<QByteArrayView> &lines)
 {

@@ -25,8 +25,8 @@ public:
 
 private:
     qsizetype m_maxLineBytes;
-    QByteArray m_pending; // start of a line that the previous chunks did not end
-    QByteArray m_joined;  // that line completed by the current chunk
+    QByteArray m_pending;               // start of a line that the previous chunks did not end
+    QByteArray m_joined;                // that line completed by the current chunk
     bool m_afterCarriageReturn = false; // the last byte seen was a CR that ended a line
     bool m_overflowed = false;
 };

@@ -16,8 +16,8 @@ namespace {
 // consist of these alone and are counted without the boundary finder.
 bool standsAlone(char16_t unit)
 {
-    return unit < 0x0300 || (unit >= 0x3000 && unit <= 0x3029) || (unit >= 0x4E00 && unit <= 0x9FFF)
-        || (unit >= 0xFF01 && unit <= 0xFF5E);
+    return unit < 0x0300 || (unit >= 0x3000 && unit <= 0x3029) || (unit >= 0x4E00 && unit <= 0x9FFF) ||
+           (unit >= 0xFF01 && unit <= 0xFF5E);
 }
 
 } // namespace
@@ -84,9 +84,10 @@ QString answerPiece(const QJsonObject &delta)
 } // namespace
 
 StreamEventHandler::StreamEventHandler(PieceCallback onThinking, PieceCallback onResponse, DiagnosticSink diagnostics)
-    : m_onThinking(std::move(onThinking)), m_onResponse(std::move(onResponse)), m_diagnostics(std::move(diagnostics))
-{
-}
+    : m_onThinking(std::move(onThinking))
+    , m_onResponse(std::move(onResponse))
+    , m_diagnostics(std::move(diagnostics))
+{}
 
 void StreamEventHandler::log(const QString &text) const
 {
@@ -126,8 +127,7 @@ QByteArrayView trimmedLine(QByteArrayView rawLine, QByteArray &storage)
         ++begin;
     while (end > begin && isAsciiSpace(rawLine[end - 1]))
         --end;
-    if (begin < end
-        && (uchar(rawLine[begin]) >= 0x80 || uchar(rawLine[end - 1]) >= 0x80 || !rawLine.isValidUtf8())) {
+    if (begin < end && (uchar(rawLine[begin]) >= 0x80 || uchar(rawLine[end - 1]) >= 0x80 || !rawLine.isValidUtf8())) {
         storage = QString::fromUtf8(rawLine).trimmed().toUtf8();
         return storage;
     }
@@ -201,8 +201,8 @@ StreamEventHandler::LineResult StreamEventHandler::handleLine(QByteArrayView raw
 
 void StreamEventHandler::finish()
 {
-    log(u"流式响应处理完成，totalDataLines: "_s + QString::number(m_totalDataLines) + u", thinkingChunks: "_s
-        + QString::number(m_thinkingChunks) + u", responseChunks: "_s + QString::number(m_responseChunks));
+    log(u"流式响应处理完成，totalDataLines: "_s + QString::number(m_totalDataLines) + u", thinkingChunks: "_s +
+        QString::number(m_thinkingChunks) + u", responseChunks: "_s + QString::number(m_responseChunks));
     if (!m_thinkingBuffer.isEmpty())
         flushThinking(u"调用 onThinking（最后）"_s);
 }

@@ -12,6 +12,9 @@ struct TransportError : std::exception {
     QString description;
     bool cancelled = false;
 
-    TransportError(QString description, bool cancelled) : description(std::move(description)), cancelled(cancelled) {}
+    TransportError(QString description, bool cancelled)
+        : description(std::move(description))
+        , cancelled(cancelled)
+    {}
     const char *what() const noexcept override { return "transport error"; }
 };

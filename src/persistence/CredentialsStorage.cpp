@@ -61,8 +61,7 @@ CredentialsStorage::CredentialsStorage(QString fileURL, QString service, QString
     : m_fileURL(std::move(fileURL))
     , m_service(std::move(service))
     , m_key(std::move(key))
-{
-}
+{}
 
 QCoro::Task<Credentials> CredentialsStorage::load() const
 {

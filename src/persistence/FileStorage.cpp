@@ -44,7 +44,8 @@ std::optional<QString> createPrivateFolder(const QString &path)
 std::optional<QString> writeAtomically(const QString &path, const QByteArray &data,
                                        std::optional<QFileDevice::Permissions> permissions)
 {
-    return writeAtomically(path, [&](const auto &write) { write(data); }, permissions);
+    return writeAtomically(
+        path, [&](const auto &write) { write(data); }, permissions);
 }
 
 std::optional<QString> writeAtomically(const QString &path, const Producer &produce,

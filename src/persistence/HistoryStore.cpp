@@ -25,7 +25,8 @@ QString HistoryStore::defaultFileURL()
     return AppPaths::applicationSupportDirectory() + u'/' + QString::fromUtf16(AppPaths::historyFileName);
 }
 
-HistoryStore::HistoryStore(QString fileURL) : m_fileURL(std::move(fileURL))
+HistoryStore::HistoryStore(QString fileURL)
+    : m_fileURL(std::move(fileURL))
 {
     // One thread: operations run one at a time, first asked, first done.
     m_worker.setMaxThreadCount(1);
@@ -83,7 +84,9 @@ std::optional<QString> HistoryStore::saveNow(const QList<HistoryRecord> &records
             return error;
     }
     // Written in pieces as it is encoded: a history of tens of megabytes is never held twice.
-    const auto produce = [&](const std::function<bool(QByteArrayView)> &write) { RecordJson::writeHistory(records, write); };
+    const auto produce = [&](const std::function<bool(QByteArrayView)> &write) {
+        RecordJson::writeHistory(records, write);
+    };
     if (std::optional<QString> error = FileStorage::writeAtomically(m_fileURL, produce, FileStorage::ownerOnly))
         return error;
     m_fileState = FileState::readable;

@@ -21,14 +21,17 @@ std::optional<QString> storedString(const QSettings &settings, const QString &ke
 
 } // namespace
 
-SettingsStore::SettingsStore(QSettings *defaults) : m_defaults(defaults) {}
+SettingsStore::SettingsStore(QSettings *defaults)
+    : m_defaults(defaults)
+{}
 
 Settings SettingsStore::load() const
 {
     Settings settings;
     settings.language = storedString(*m_defaults, languageKey) == u"en"_s ? AppLanguage::english : AppLanguage::chinese;
-    settings.provider.mode = storedString(*m_defaults, providerModeKey) == u"custom"_s ? Settings::ProviderMode::custom
-                                                                                        : Settings::ProviderMode::deepseek;
+    settings.provider.mode = storedString(*m_defaults, providerModeKey) == u"custom"_s
+                                 ? Settings::ProviderMode::custom
+                                 : Settings::ProviderMode::deepseek;
     settings.provider.baseURL = storedString(*m_defaults, providerBaseURLKey).value_or(Settings::defaultBaseURL());
     settings.provider.chatModel = storedString(*m_defaults, providerChatModelKey).value_or(settings.provider.chatModel);
     settings.provider.reasonerModel =

@@ -38,7 +38,9 @@ QString TemplateStore::defaultFileURL()
     return AppPaths::applicationSupportDirectory() + u'/' + QString::fromUtf16(AppPaths::templatesFileName);
 }
 
-TemplateStore::TemplateStore(QString fileURL) : m_fileURL(std::move(fileURL)) {}
+TemplateStore::TemplateStore(QString fileURL)
+    : m_fileURL(std::move(fileURL))
+{}
 
 QList<RequirementTemplate> TemplateStore::load() const
 {

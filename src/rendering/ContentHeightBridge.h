@@ -6,7 +6,8 @@
 // The objects a page's injected bridge talks to over the web channel.
 
 // Behind window.webkit.messageHandlers.contentHeight: post(height).
-class ContentHeightBridge : public QObject {
+class ContentHeightBridge : public QObject
+{
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -18,7 +19,8 @@ Q_SIGNALS:
 };
 
 // Receives the address of a link the user really clicked (a trusted click, not one a script made).
-class LinkClickBridge : public QObject {
+class LinkClickBridge : public QObject
+{
     Q_OBJECT
 public:
     using QObject::QObject;

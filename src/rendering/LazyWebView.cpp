@@ -112,10 +112,13 @@ void LazyWebView::readScrollHeight()
     QPointer<LazyWebView> self(this);
     m_page->runJavaScript(u"document.documentElement.scrollHeight"_s, [self](const QVariant &result) {
         if (self)
-            QMetaObject::invokeMethod(self, [self, result] {
-                if (self)
-                    self->takeReportedHeight(result);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self,
+                [self, result] {
+                    if (self)
+                        self->takeReportedHeight(result);
+                },
+                Qt::QueuedConnection);
     });
 }
 
@@ -128,8 +131,9 @@ void LazyWebView::setScrollsItself(bool scrolls)
     // The pages hide their overflow because they are meant to be as tall as their content; one
     // that cannot be gets its scrolling back (an inline style, so the page's own rule stays).
     const QString overflow = scrolls ? u"'auto'"_s : u"''"_s;
-    m_page->runJavaScript(u"document.documentElement.style.overflow = %1; if (document.body) document.body.style.overflow = %1;"_s
-                              .arg(overflow));
+    m_page->runJavaScript(
+        u"document.documentElement.style.overflow = %1; if (document.body) document.body.style.overflow = %1;"_s.arg(
+            overflow));
 }
 
 void LazyWebView::takeReportedHeight(const QVariant &body)

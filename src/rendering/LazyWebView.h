@@ -13,7 +13,8 @@ class WebPageEnvironment;
 // only when it is first shown (so opening the application does not start the web engine), loads
 // its page again on every update, and, when it follows its content, takes the height the page
 // reports ("contentHeight" messages and the scrollHeight read after loading).
-class LazyWebView : public QWidget {
+class LazyWebView : public QWidget
+{
     Q_OBJECT
 public:
     struct HeightRule {

@@ -27,14 +27,14 @@ QString scriptTag(const std::optional<QString> &base64, const QString &open, con
 QString html(const QString &markdown, const QString &scriptDirectory)
 {
     using PagePieces::piece;
-    return piece(u"markdown-head.html"_s)
-        + scriptTag(bundledScriptBase64(u"dompurify.min"_s, scriptDirectory), piece(u"markdown-purify-open.html"_s),
-                    piece(u"markdown-purify-close.html"_s), u"/npm/dompurify@3.0.6/dist/purify.min.js"_s)
-        + u"\n    "_s
-        + scriptTag(bundledScriptBase64(u"marked.min"_s, scriptDirectory), piece(u"markdown-marked-open.html"_s),
-                    piece(u"markdown-marked-close.html"_s), u"/npm/marked@12.0.2/marked.min.js"_s)
-        + piece(u"markdown-body-open.html"_s) + QString::fromLatin1(markdown.toUtf8().toBase64())
-        + piece(u"markdown-body-close.html"_s);
+    return piece(u"markdown-head.html"_s) +
+           scriptTag(bundledScriptBase64(u"dompurify.min"_s, scriptDirectory), piece(u"markdown-purify-open.html"_s),
+                     piece(u"markdown-purify-close.html"_s), u"/npm/dompurify@3.0.6/dist/purify.min.js"_s) +
+           u"\n    "_s +
+           scriptTag(bundledScriptBase64(u"marked.min"_s, scriptDirectory), piece(u"markdown-marked-open.html"_s),
+                     piece(u"markdown-marked-close.html"_s), u"/npm/marked@12.0.2/marked.min.js"_s) +
+           piece(u"markdown-body-open.html"_s) + QString::fromLatin1(markdown.toUtf8().toBase64()) +
+           piece(u"markdown-body-close.html"_s);
 }
 
 } // namespace MarkdownPage

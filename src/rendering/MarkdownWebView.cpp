@@ -6,8 +6,7 @@
 
 MarkdownWebView::MarkdownWebView(WebPageEnvironment &environment, QWidget *parent)
     : LazyWebView(environment, HeightRule{ContentHeight::markdownInitial, ContentHeight::markdownMinimum}, parent)
-{
-}
+{}
 
 void MarkdownWebView::setMarkdown(const QString &markdown)
 {

@@ -4,7 +4,8 @@
 
 // One markdown text (an answer of the review or of the chat) as a rendered page that starts 200
 // pixels high and then follows its content, never below 160.
-class MarkdownWebView : public LazyWebView {
+class MarkdownWebView : public LazyWebView
+{
     Q_OBJECT
 public:
     explicit MarkdownWebView(WebPageEnvironment &environment, QWidget *parent = nullptr);

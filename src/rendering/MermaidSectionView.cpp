@@ -64,7 +64,8 @@ void MermaidSectionView::rebuild()
     const std::optional<QString> code = normalizedMermaid();
     if (!code) {
         column->setContentsMargins(0, 40, 0, 40);
-        m_fallback = new QLabel(L::text(u"未检测到可渲染的 Mermaid 流程图。"_s, u"No renderable Mermaid diagram detected."_s), this);
+        m_fallback = new QLabel(
+            L::text(u"未检测到可渲染的 Mermaid 流程图。"_s, u"No renderable Mermaid diagram detected."_s), this);
         m_fallback->setObjectName(u"mermaidFallback"_s);
         m_fallback->setWordWrap(true);
         m_fallback->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
@@ -104,7 +105,7 @@ void MermaidSectionView::styleZoomButton()
     m_zoomButton->setStyleSheet(
         u"QToolButton { padding: 8px; border-radius: 10px; border: 1px solid %1; background: %2; }"
         u"QToolButton:hover { background: %3; }"_s.arg(outline.name(QColor::HexArgb), background.name(QColor::HexArgb),
-                                                         palette.color(QPalette::Midlight).name()));
+                                                       palette.color(QPalette::Midlight).name()));
     m_zoomButton->adjustSize();
 }
 

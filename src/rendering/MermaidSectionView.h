@@ -13,7 +13,8 @@ class WebPageEnvironment;
 
 // The flowchart block of the results: the diagram drawn inline in a rounded frame with a button
 // that opens the zoom sheet, or a short notice when the answer holds no diagram.
-class MermaidSectionView : public QWidget {
+class MermaidSectionView : public QWidget
+{
     Q_OBJECT
 public:
     MermaidSectionView(WebPageEnvironment &environment, QWidget *parent = nullptr);

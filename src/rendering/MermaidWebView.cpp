@@ -23,8 +23,7 @@ std::optional<LazyWebView::HeightRule> heightRuleFor(MermaidWebViewLayout layout
 MermaidWebView::MermaidWebView(WebPageEnvironment &environment, MermaidWebViewLayout layout, QWidget *parent)
     : LazyWebView(environment, heightRuleFor(layout), parent)
     , m_layout(layout)
-{
-}
+{}
 
 void MermaidWebView::setMermaidDiagram(const QString &diagram)
 {

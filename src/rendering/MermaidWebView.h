@@ -5,7 +5,8 @@
 
 // A Mermaid diagram as a page. The inline layout starts 288 pixels high and follows the diagram,
 // never below 200; the zoom layout fills its space, scrolls, and is magnified.
-class MermaidWebView : public LazyWebView {
+class MermaidWebView : public LazyWebView
+{
     Q_OBJECT
 public:
     MermaidWebView(WebPageEnvironment &environment, MermaidWebViewLayout layout, QWidget *parent = nullptr);

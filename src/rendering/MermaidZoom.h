@@ -1,7 +1,8 @@
 #pragma once
 
 // The magnification of the zoom sheet: steps of 0.2 between 0.5 and 3.0, reset to 1.0.
-class MermaidZoom {
+class MermaidZoom
+{
 public:
     static constexpr double minimum = 0.5;
     static constexpr double maximum = 3.0;

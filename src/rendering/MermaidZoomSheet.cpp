@@ -79,9 +79,9 @@ MermaidZoomSheet::MermaidZoomSheet(WebPageEnvironment &environment, const QStrin
     auto *closeButton = new QPushButton(L::text(u"关闭"_s, u"Close"_s), this);
     closeButton->setObjectName(u"closeButton"_s);
     closeButton->setAutoDefault(false);
-    for (QWidget *control : {static_cast<QWidget *>(zoomOutButton), static_cast<QWidget *>(m_slider),
-                             static_cast<QWidget *>(zoomInButton), static_cast<QWidget *>(resetButton),
-                             static_cast<QWidget *>(closeButton)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(zoomOutButton), static_cast<QWidget *>(m_slider), static_cast<QWidget *>(zoomInButton),
+          static_cast<QWidget *>(resetButton), static_cast<QWidget *>(closeButton)})
         header->addWidget(control);
 
     auto *divider = new QFrame(this);

@@ -12,7 +12,8 @@ class WebPageEnvironment;
 
 // The diagram at a size the user chooses: a window-modal sheet (at least 900 × 620) with zoom
 // controls above a scrolling, magnified copy of the diagram. It starts at 100% each time.
-class MermaidZoomSheet : public QDialog {
+class MermaidZoomSheet : public QDialog
+{
     Q_OBJECT
 public:
     MermaidZoomSheet(WebPageEnvironment &environment, const QString &mermaidDiagram, QWidget *parent);

@@ -11,8 +11,8 @@ bool PageRequestFilter::isAllowed(const QUrl &url)
 {
     const QString scheme = url.scheme();
     // devtools serves the inspector the context menu opens; pages cannot navigate there.
-    if (scheme == QLatin1String(WebPageEnvironment::pageScheme) || scheme == u"data"_s || scheme == u"blob"_s
-        || scheme == u"about"_s || scheme == u"devtools"_s)
+    if (scheme == QLatin1String(WebPageEnvironment::pageScheme) || scheme == u"data"_s || scheme == u"blob"_s ||
+        scheme == u"about"_s || scheme == u"devtools"_s)
         return true;
     static const QString cdn = QString::fromUtf16(BundledScripts::cdnBaseURL);
     static const QStringList fallbacks = {

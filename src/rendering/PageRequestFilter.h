@@ -4,7 +4,8 @@
 
 // Pages show model output, which a hostile contract can steer. They may load their own HTML and
 // in-page data, and the library fallbacks from the CDN; nothing else leaves the machine.
-class PageRequestFilter : public QWebEngineUrlRequestInterceptor {
+class PageRequestFilter : public QWebEngineUrlRequestInterceptor
+{
     Q_OBJECT
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;

@@ -8,8 +8,7 @@
 PageSchemeHandler::PageSchemeHandler(const WebPageEnvironment &environment, QObject *parent)
     : QWebEngineUrlSchemeHandler(parent)
     , m_environment(environment)
-{
-}
+{}
 
 void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {

@@ -5,7 +5,8 @@
 class WebPageEnvironment;
 
 // Answers requests for page URLs with the HTML the environment holds for them.
-class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
+class PageSchemeHandler : public QWebEngineUrlSchemeHandler
+{
     Q_OBJECT
 public:
     explicit PageSchemeHandler(const WebPageEnvironment &environment, QObject *parent = nullptr);

@@ -55,12 +55,21 @@ void PassthroughWebView::contextMenuEvent(QContextMenuEvent *event)
     QMenu *menu = createStandardContextMenu();
     // Leaving the page, saving it or opening other windows has no place on a result page.
     const QList<QWebEnginePage::WebAction> unwanted = {
-        QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::Reload, QWebEnginePage::ReloadAndBypassCache,
-        QWebEnginePage::Stop, QWebEnginePage::ViewSource, QWebEnginePage::SavePage,
-        QWebEnginePage::OpenLinkInThisWindow, QWebEnginePage::OpenLinkInNewWindow,
-        QWebEnginePage::OpenLinkInNewTab, QWebEnginePage::OpenLinkInNewBackgroundTab,
-        QWebEnginePage::DownloadLinkToDisk, QWebEnginePage::DownloadImageToDisk,
-        QWebEnginePage::DownloadMediaToDisk, QWebEnginePage::InspectElement,
+        QWebEnginePage::Back,
+        QWebEnginePage::Forward,
+        QWebEnginePage::Reload,
+        QWebEnginePage::ReloadAndBypassCache,
+        QWebEnginePage::Stop,
+        QWebEnginePage::ViewSource,
+        QWebEnginePage::SavePage,
+        QWebEnginePage::OpenLinkInThisWindow,
+        QWebEnginePage::OpenLinkInNewWindow,
+        QWebEnginePage::OpenLinkInNewTab,
+        QWebEnginePage::OpenLinkInNewBackgroundTab,
+        QWebEnginePage::DownloadLinkToDisk,
+        QWebEnginePage::DownloadImageToDisk,
+        QWebEnginePage::DownloadMediaToDisk,
+        QWebEnginePage::InspectElement,
     };
     for (QWebEnginePage::WebAction action : unwanted)
         menu->removeAction(pageAction(action));

@@ -5,7 +5,8 @@
 
 // The web view of the result pages. The pages sit inside a scrolling results pane and have no
 // scrolling of their own, so a wheel turned over a page scrolls the pane.
-class PassthroughWebView : public QWebEngineView {
+class PassthroughWebView : public QWebEngineView
+{
     Q_OBJECT
 public:
     explicit PassthroughWebView(QWidget *parent = nullptr);

@@ -45,8 +45,8 @@ bool ResultWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type
         return url.scheme() == u"about"_s;
     // Qt reports a script's `location = ...` as a link click too, so no navigation is trusted:
     // only the page's own load passes; clicked links arrive through openLink instead.
-    if (type != NavigationTypeLinkClicked && !m_expectedUrl.isEmpty()
-        && url.adjusted(QUrl::RemoveFragment) == m_expectedUrl)
+    if (type != NavigationTypeLinkClicked && !m_expectedUrl.isEmpty() &&
+        url.adjusted(QUrl::RemoveFragment) == m_expectedUrl)
         return true;
     Q_EMIT navigationRefused(url);
     return false;

@@ -8,7 +8,8 @@ class WebPageEnvironment;
 // A result page that stays on the HTML it was given: it cannot navigate anywhere else or open
 // windows. A link the user clicks goes to the system browser instead (openLink, called by the
 // page's bridge for trusted clicks only).
-class ResultWebPage : public QWebEnginePage {
+class ResultWebPage : public QWebEnginePage
+{
     Q_OBJECT
 public:
     ResultWebPage(WebPageEnvironment &environment, QObject *parent);

@@ -4,8 +4,8 @@
 #include "rendering/PageSchemeHandler.h"
 
 #include <QDesktopServices>
-#include <QWebEngineDownloadRequest>
 #include <QFile>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -72,8 +72,7 @@ WebPageEnvironment::WebPageEnvironment(QString scriptDirectory, QObject *parent)
     : QObject(parent)
     , m_scriptDirectory(std::move(scriptDirectory))
     , m_externalLinkHandler([](const QUrl &url) { QDesktopServices::openUrl(url); })
-{
-}
+{}
 
 WebPageEnvironment::~WebPageEnvironment() = default;
 

@@ -17,7 +17,8 @@ class PageSchemeHandler;
 //
 // Nothing of the web engine starts until the first page is shown: the profile is made on demand.
 // It must outlive every view it is handed to.
-class WebPageEnvironment : public QObject {
+class WebPageEnvironment : public QObject
+{
     Q_OBJECT
 public:
     // The scheme the pages are served under. Pages carrying a whole library exceed what

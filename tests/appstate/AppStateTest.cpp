@@ -34,7 +34,8 @@ protected:
         AppState::Services services;
         services.settingsStore = std::make_unique<SettingsStore>(&m_defaults);
         services.credentialsStorage = std::make_unique<CredentialsStorage>(
-            CredentialsStorage::defaultFileURL(), u"PactoraReviewTest-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces));
+            CredentialsStorage::defaultFileURL(),
+            u"PactoraReviewTest-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces));
         m_credentials = std::make_unique<CredentialsStorage>(services.credentialsStorage->fileURL(),
                                                              services.credentialsStorage->service());
         return QCoro::waitFor(AppState::create(std::move(services)));
@@ -113,7 +114,8 @@ TEST_F(StartUp, settingsAndKeySurviveARestart)
     }
     AppState::Services services;
     services.settingsStore = std::make_unique<SettingsStore>(&m_defaults);
-    services.credentialsStorage = std::make_unique<CredentialsStorage>(m_credentials->fileURL(), m_credentials->service());
+    services.credentialsStorage =
+        std::make_unique<CredentialsStorage>(m_credentials->fileURL(), m_credentials->service());
     const auto restarted = QCoro::waitFor(AppState::create(std::move(services)));
     EXPECT_EQ(restarted->settings().provider.baseURL, u"http://127.0.0.1:8080/v1"_s);
     EXPECT_EQ(restarted->settings().provider.mode, Settings::ProviderMode::custom);

@@ -42,8 +42,9 @@ TEST(ReviewError, descriptionsFollowTheLanguageAtTheTimeTheyAreAsked)
     EXPECT_EQ(tooLarge.errorDescription(),
               u"文件内容过长（预估 1200 tokens），已超过当前模型可处理上限 1000。请拆分文档或更换模型。"_s);
     LanguageGuard english(AppLanguage::english);
-    EXPECT_EQ(tooLarge.errorDescription(),
-              u"File content is too long (estimated 1200 tokens), exceeding the model's limit of 1000. Please split the document or use a different model."_s);
+    EXPECT_EQ(
+        tooLarge.errorDescription(),
+        u"File content is too long (estimated 1200 tokens), exceeding the model's limit of 1000. Please split the document or use a different model."_s);
     EXPECT_EQ(ReviewError::unsupportedFileType(u"doc"_s).errorDescription(),
               u"Importing DOC files is not supported. Please select TXT/PDF/DOCX."_s);
     EXPECT_EQ(ReviewError::serviceError(QString()).errorDescription(), QString());

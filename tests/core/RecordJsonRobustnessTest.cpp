@@ -17,7 +17,8 @@ QByteArray sampleHistory()
 
 QByteArray mutate(QByteArray bytes, QRandomGenerator &random)
 {
-    static const QByteArray interesting[] = {"null", "\"\"", "[]", "{}", "-1e309", "1.5", "\"\\u0000\"", "\\", "\"", "{"};
+    static const QByteArray interesting[] = {"null", "\"\"",        "[]", "{}", "-1e309",
+                                             "1.5",  "\"\\u0000\"", "\\", "\"", "{"};
     const int edits = 1 + random.bounded(4);
     for (int i = 0; i < edits && !bytes.isEmpty(); ++i) {
         const int at = random.bounded(static_cast<int>(bytes.size()));

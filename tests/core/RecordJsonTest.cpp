@@ -21,14 +21,14 @@ HistoryRecord completedLease()
 
 TEST(RecordJson, historyRoundTripsDraftsAndCompletedEntries)
 {
-    const HistoryRecord draft{QUuid::createUuid(), u"新的审阅"_s, HistoryRecord::Status::draft, {}, {},
-                              Timestamp{0}, Timestamp{0.000001}};
+    const HistoryRecord draft{QUuid::createUuid(), u"新的审阅"_s,      HistoryRecord::Status::draft, {}, {},
+                              Timestamp{0},        Timestamp{0.000001}};
     const QList<HistoryRecord> records{completedLease(), draft};
     const QByteArray bytes = RecordJson::encodeHistory(records);
 
     EXPECT_EQ(RecordJson::decodeHistory(bytes), records);
-    EXPECT_TRUE(bytes.contains("\n    "));                 // indented
-    EXPECT_TRUE(bytes.contains("租赁合同 a/b.pdf"));       // "/" unescaped
+    EXPECT_TRUE(bytes.contains("\n    "));           // indented
+    EXPECT_TRUE(bytes.contains("租赁合同 a/b.pdf")); // "/" unescaped
     EXPECT_FALSE(bytes.contains("null"));
     EXPECT_TRUE(bytes.contains(RecordJson::uuidString(draft.id).toUtf8()));
     const QJsonObject draftJson = RecordJson::toJson(draft);
@@ -101,19 +101,22 @@ TEST(RecordJson, strictDecodingRejectsTheWholeFile)
         {"unknown status", [](QJsonObject &r) { r[u"status"_s] = u"Draft"_s; }},
         {"malformed uuid", [](QJsonObject &r) { r[u"id"_s] = u"{0F8FAD5B-D9CB-469F-A165-70867728950E}"_s; }},
         {"time stamp as string", [](QJsonObject &r) { r[u"createdAt"_s] = u"1"_s; }},
-        {"lower-case kind", [&](QJsonObject &r) { editResult(r, [](QJsonObject &x) { x[u"documentKind"_s] = u"txt"_s; }); }},
-        {"fractional count", [&](QJsonObject &r) { editResult(r, [](QJsonObject &x) { x[u"characterCount"_s] = 1.5; }); }},
-        {"no conversations", [&](QJsonObject &r) { editResult(r, [](QJsonObject &x) { x.remove(u"conversations"_s); }); }},
-        {"output missing", [&](QJsonObject &r) {
+        {"lower-case kind",
+         [&](QJsonObject &r) { editResult(r, [](QJsonObject &x) { x[u"documentKind"_s] = u"txt"_s; }); }},
+        {"fractional count",
+         [&](QJsonObject &r) { editResult(r, [](QJsonObject &x) { x[u"characterCount"_s] = 1.5; }); }},
+        {"no conversations",
+         [&](QJsonObject &r) { editResult(r, [](QJsonObject &x) { x.remove(u"conversations"_s); }); }},
+        {"output missing",
+         [&](QJsonObject &r) {
              editResult(r, [](QJsonObject &x) {
                  QJsonObject outputs = x[u"outputs"_s].toObject();
                  outputs.remove(u"auditSummary"_s);
                  x[u"outputs"_s] = outputs;
              });
          }},
-        {"message without thinkingContent", [&](QJsonObject &r) {
-             editFirstMessage(r, [](QJsonObject &m) { m.remove(u"thinkingContent"_s); });
-         }},
+        {"message without thinkingContent",
+         [&](QJsonObject &r) { editFirstMessage(r, [](QJsonObject &m) { m.remove(u"thinkingContent"_s); }); }},
         {"reviewResult of wrong type", [](QJsonObject &r) { r[u"reviewResult"_s] = u"x"_s; }},
         {"contractText of wrong type", [](QJsonObject &r) { r[u"contractText"_s] = 3; }},
     };
@@ -122,14 +125,16 @@ TEST(RecordJson, strictDecodingRejectsTheWholeFile)
 
     EXPECT_FALSE(RecordJson::decodeHistory("{}").has_value());
     EXPECT_FALSE(RecordJson::decodeHistory("[").has_value());
-    EXPECT_FALSE(RecordJson::decodeTemplates(R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","content":"c"}])").has_value());
+    EXPECT_FALSE(
+        RecordJson::decodeTemplates(R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","content":"c"}])").has_value());
 }
 
 TEST(Records, applyReviewResultTakesTheDisplayTitleUnlessEmpty)
 {
     ReviewResult result;
     result.documentName = u"contract.docx"_s;
-    HistoryRecord record{QUuid::createUuid(), u"新的审阅"_s, HistoryRecord::Status::draft, {}, {}, Timestamp{5}, Timestamp{5}};
+    HistoryRecord record{QUuid::createUuid(), u"新的审阅"_s, HistoryRecord::Status::draft, {}, {},
+                         Timestamp{5},        Timestamp{5}};
     const HistoryRecord before = record;
 
     record.applyReviewResult(result, u"text"_s, u""_s);
@@ -150,7 +155,8 @@ TEST(Records, equalityReachesIntoConversations)
     EXPECT_EQ(a, b);
     b.reviewResult->conversations.sessions[0].messages[1].thinkingContent += u"."_s;
     EXPECT_NE(a, b);
-    EXPECT_EQ(a.reviewResult->conversations.getSession(a.reviewResult->conversations.sessions[0].id)->title, u"对话1"_s);
+    EXPECT_EQ(a.reviewResult->conversations.getSession(a.reviewResult->conversations.sessions[0].id)->title,
+              u"对话1"_s);
     EXPECT_FALSE(a.reviewResult->conversations.getSession(QUuid::createUuid()).has_value());
 }
 

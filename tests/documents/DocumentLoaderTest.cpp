@@ -50,18 +50,17 @@ TEST(DocumentLoader, docxKeepsParagraphsTablesTabsBreaksAndTrackedInsertions)
     // Deleted "100", the field code " PAGE ", tab-stop definitions and the compatibility
     // fallback copy must not appear; the leading spaces of the last paragraph are trimmed away
     // only at the document's end.
-    EXPECT_EQ(document.text,
-              u"服务合同\n"
-              "Name:\tExample Buyer Ltd.\n"
-              "Line one\nLine two\nLine three\n"
-              "Price: 120 EUR\n"
-              "7\n"
-              "Item\tAmount\n"
-              "Fee\t\t5\tUSD\n"
-              "After the table\n"
-              "Chosen\n"
-              "\n"
-              "  End"_s);
+    EXPECT_EQ(document.text, u"服务合同\n"
+                             "Name:\tExample Buyer Ltd.\n"
+                             "Line one\nLine two\nLine three\n"
+                             "Price: 120 EUR\n"
+                             "7\n"
+                             "Item\tAmount\n"
+                             "Fee\t\t5\tUSD\n"
+                             "After the table\n"
+                             "Chosen\n"
+                             "\n"
+                             "  End"_s);
 }
 
 TEST(DocumentLoader, plainTextLineEndingsBecomeLineFeeds)

@@ -9,19 +9,19 @@ namespace {
 QByteArray document(const QByteArray &body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-           "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
-        + body + "</w:body></w:document>";
+           "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+           body + "</w:body></w:document>";
 }
 
 } // namespace
 
 TEST(DocxBodyText, chunkBoundariesAnywhereGiveTheSameText)
 {
-    const QByteArray xml = document(
-        "<w:p><w:r><w:t>合同 first</w:t><w:tab/><w:t>second</w:t></w:r></w:p>"
-        "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p><w:p><w:r><w:t>b</w:t></w:r></w:p></w:tc>"
-        "<w:tc><w:p/></w:tc><w:tc><w:p><w:r><w:t>c</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
-        "<w:p><w:r><w:t xml:space=\"preserve\"> &amp; done &#x4E00;</w:t></w:r></w:p>");
+    const QByteArray xml =
+        document("<w:p><w:r><w:t>合同 first</w:t><w:tab/><w:t>second</w:t></w:r></w:p>"
+                 "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p><w:p><w:r><w:t>b</w:t></w:r></w:p></w:tc>"
+                 "<w:tc><w:p/></w:tc><w:tc><w:p><w:r><w:t>c</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+                 "<w:p><w:r><w:t xml:space=\"preserve\"> &amp; done &#x4E00;</w:t></w:r></w:p>");
     const QString expected = u"合同 first\tsecond\na\nb\t\tc\n & done 一\n"_s;
     ASSERT_EQ(DocxBodyText::fromXml(xml), expected);
     for (const qsizetype chunk : {1, 2, 3, 7, 64}) {
@@ -34,9 +34,8 @@ TEST(DocxBodyText, chunkBoundariesAnywhereGiveTheSameText)
 
 TEST(DocxBodyText, namespacesAreMatchedByUriWhateverThePrefix)
 {
-    const QByteArray strict =
-        "<w:document xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"><w:body>"
-        "<w:p><w:r><w:t>strict</w:t></w:r></w:p></w:body></w:document>";
+    const QByteArray strict = "<w:document xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\"><w:body>"
+                              "<w:p><w:r><w:t>strict</w:t></w:r></w:p></w:body></w:document>";
     EXPECT_EQ(DocxBodyText::fromXml(strict), u"strict\n"_s);
     const QByteArray otherPrefix =
         "<ns0:document xmlns:ns0=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:w=\"urn:x\">"
@@ -50,10 +49,9 @@ TEST(DocxBodyText, namespacesAreMatchedByUriWhateverThePrefix)
 
 TEST(DocxBodyText, nestedTablesKeepTheirCellsAndRows)
 {
-    const QByteArray nested = document(
-        "<w:tbl><w:tr><w:tc><w:tbl><w:tr><w:tc><w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc>"
-        "<w:tc><w:p><w:r><w:t>y</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/></w:tc>"
-        "<w:tc><w:p><w:r><w:t>z</w:t></w:r></w:p></w:tc></w:tr></w:tbl>");
+    const QByteArray nested = document("<w:tbl><w:tr><w:tc><w:tbl><w:tr><w:tc><w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc>"
+                                       "<w:tc><w:p><w:r><w:t>y</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/></w:tc>"
+                                       "<w:tc><w:p><w:r><w:t>z</w:t></w:r></w:p></w:tc></w:tr></w:tbl>");
     EXPECT_EQ(DocxBodyText::fromXml(nested), u"x\ty\n\tz\n"_s);
 }
 

@@ -43,7 +43,8 @@ TEST(DocxMarkupFilter, dropsFormattingSubtreesOnlyWhereTheyReallyAre)
     for (const Case &c : cases) {
         const QByteArray input = QByteArray(root).append(c.body);
         const QByteArray expected = QByteArray(root).append(c.expected);
-        for (const qsizetype chunk : {qsizetype(1), qsizetype(2), qsizetype(5), qsizetype(11), qsizetype(13), input.size()})
+        for (const qsizetype chunk :
+             {qsizetype(1), qsizetype(2), qsizetype(5), qsizetype(11), qsizetype(13), input.size()})
             EXPECT_EQ(filtered(input, chunk), expected) << c.body << " in chunks of " << chunk;
     }
 }

@@ -44,7 +44,8 @@ QByteArray mutate(const QByteArray &original, QRandomGenerator &random)
         break;
     }
     case 4: // wipe a stretch with a boundary value
-        for (qsizetype at = random.bounded(bytes.size()), end = std::min(bytes.size(), at + random.bounded(1, 32)); at < end; ++at)
+        for (qsizetype at = random.bounded(bytes.size()), end = std::min(bytes.size(), at + random.bounded(1, 32));
+             at < end; ++at)
             bytes[at] = random.bounded(2) ? '\xFF' : '\0';
         break;
     default: // set size and count fields to extremes wherever they might be
@@ -131,7 +132,8 @@ TEST(MutatedInput, documentXmlMutantsGiveTextOrNothing)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
         "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"><w:body>"
-        "<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs></w:pPr><w:r><w:t>合同</w:t><w:tab/></w:r></w:p>"
+        "<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" "
+        "w:pos=\"720\"/></w:tabs></w:pPr><w:r><w:t>合同</w:t><w:tab/></w:r></w:p>"
         "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>a</w:t><w:br/></w:r></w:p></w:tc><w:tc><w:p/></w:tc></w:tr></w:tbl>"
         "<w:p><w:del><w:r><w:delText>x</w:delText></w:r></w:del><w:ins><w:r><w:t>y</w:t></w:r></w:ins></w:p>"
         "<w:p><w:r><mc:AlternateContent><mc:Choice><w:t>c</w:t></mc:Choice><mc:Fallback><w:t>f</w:t></mc:Fallback>"

@@ -25,7 +25,8 @@ TEST(PlainTextDecoding, fixturesInEveryEncodingLoadAsTheSameText)
     };
     for (const Case &c : cases) {
         const LoadedDocument document = DocumentLoader().loadDocument(documentFixture(c.fixture), std::nullopt);
-        EXPECT_TRUE(document.text.startsWith(c.expectedStart)) << qPrintable(c.fixture) << ": " << qPrintable(document.text);
+        EXPECT_TRUE(document.text.startsWith(c.expectedStart))
+            << qPrintable(c.fixture) << ": " << qPrintable(document.text);
     }
 }
 
@@ -38,10 +39,10 @@ TEST(PlainTextDecoding, byteOrderMarksDecideAndBadUnitsAfterThemFail)
     const Case cases[] = {
         {QByteArray("\xFF\xFE\x00\x00\x08\x54\x00\x00", 8), u"合"_s},
         {QByteArray("\x00\x00\xFE\xFF\x00\x00\x54\x08", 8), u"合"_s},
-        {QByteArray("\xFE\xFF\x54\x08\x54", 5), std::nullopt},          // odd UTF-16 length
+        {QByteArray("\xFE\xFF\x54\x08\x54", 5), std::nullopt},             // odd UTF-16 length
         {QByteArray("\xFF\xFE\x41\x00\x00\x00\x42\x00", 8), std::nullopt}, // NUL character
-        {QByteArray("\xFF\xFE\x00\xD8\x41\x00", 6), std::nullopt},      // lone surrogate
-        {QByteArray("\xEF\xBB\xBF\xC3\x28", 5), std::nullopt},          // invalid UTF-8 after its mark
+        {QByteArray("\xFF\xFE\x00\xD8\x41\x00", 6), std::nullopt},         // lone surrogate
+        {QByteArray("\xEF\xBB\xBF\xC3\x28", 5), std::nullopt},             // invalid UTF-8 after its mark
         {QByteArray("\x00\x00\xFE\xFF\x00\x11\x00\x00", 8), std::nullopt}, // beyond U+10FFFF
     };
     for (const Case &c : cases)

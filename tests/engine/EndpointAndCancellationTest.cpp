@@ -2,8 +2,8 @@
 #include "core/ReviewError.h"
 #include "engine/CancellationToken.h"
 #include "engine/FailureText.h"
-#include "engine/TransportError.h"
 #include "engine/ReviewService.h"
+#include "engine/TransportError.h"
 
 #include <gtest/gtest.h>
 
@@ -38,21 +38,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EndpointCase{"emptyPath", u"https://api.deepseek.com"_s, u"https://api.deepseek.com/chat/completions"_s},
         EndpointCase{"trailingSlash", u"https://api.deepseek.com/"_s, u"https://api.deepseek.com/chat/completions"_s},
-        EndpointCase{"trimmed", u" \t https://api.example.com/v1\n"_s, u"https://api.example.com/v1/chat/completions"_s},
-        EndpointCase{"pathWithSlash", u"https://api.example.com/v1/"_s, u"https://api.example.com/v1/chat/completions"_s},
+        EndpointCase{"trimmed", u" \t https://api.example.com/v1\n"_s,
+                     u"https://api.example.com/v1/chat/completions"_s},
+        EndpointCase{"pathWithSlash", u"https://api.example.com/v1/"_s,
+                     u"https://api.example.com/v1/chat/completions"_s},
         EndpointCase{"onlyOneSlashRemoved", u"https://api.example.com/v1//"_s,
                      u"https://api.example.com/v1//chat/completions"_s},
         EndpointCase{"queryAndFragmentKept", u"http://127.0.0.1:8080/v1?team=a%20b#frag"_s,
                      u"http://127.0.0.1:8080/v1/chat/completions?team=a%20b#frag"_s},
         EndpointCase{"encodedPathKept", u"https://api.example.com/my%20proxy"_s,
                      u"https://api.example.com/my%20proxy/chat/completions"_s},
-        EndpointCase{"plainHttpAllowed", u"http://localhost:11434/v1"_s, u"http://localhost:11434/v1/chat/completions"_s},
-        EndpointCase{"empty", u""_s, std::nullopt},
-        EndpointCase{"blank", u"  \n"_s, std::nullopt},
+        EndpointCase{"plainHttpAllowed", u"http://localhost:11434/v1"_s,
+                     u"http://localhost:11434/v1/chat/completions"_s},
+        EndpointCase{"empty", u""_s, std::nullopt}, EndpointCase{"blank", u"  \n"_s, std::nullopt},
         EndpointCase{"noScheme", u"api.example.com"_s, std::nullopt},
         EndpointCase{"hostAndPortOnly", u"localhost:8080"_s, std::nullopt},
-        EndpointCase{"noHost", u"https:///v1"_s, std::nullopt},
-        EndpointCase{"schemeOnly", u"https://"_s, std::nullopt},
+        EndpointCase{"noHost", u"https:///v1"_s, std::nullopt}, EndpointCase{"schemeOnly", u"https://"_s, std::nullopt},
         EndpointCase{"spaceInHost", u"https://api example.com"_s, std::nullopt},
         EndpointCase{"brokenIPv6", u"https://[::1/v1"_s, std::nullopt},
         EndpointCase{"badPercent", u"https://api.example.com/%zz"_s, std::nullopt}),
@@ -123,7 +124,8 @@ TEST(FailureText, eachKindOfFailureInItsOwnWords)
 {
     const AppLanguage previous = L::current;
     L::current = AppLanguage::english;
-    EXPECT_EQ(failureText(std::make_exception_ptr(ReviewError::decodingFailed())), u"Failed to parse model response."_s);
+    EXPECT_EQ(failureText(std::make_exception_ptr(ReviewError::decodingFailed())),
+              u"Failed to parse model response."_s);
     L::current = previous;
     EXPECT_EQ(failureText(std::make_exception_ptr(TransportError(u"Connection refused"_s, false))),
               u"Connection refused"_s);

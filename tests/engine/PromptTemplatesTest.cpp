@@ -1,5 +1,5 @@
-#include "core/L.h"
 #include "engine/PromptTemplates.h"
+#include "core/L.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,8 +72,7 @@ struct NamedBuilder {
 const std::vector<NamedBuilder> &reviewPrompts()
 {
     static const std::vector<NamedBuilder> prompts{
-        {"mermaid",
-         [](const PromptTemplates &p, const Sample &s) { return p.mermaid(s.document, s.language); }},
+        {"mermaid", [](const PromptTemplates &p, const Sample &s) { return p.mermaid(s.document, s.language); }},
         {"overview",
          [](const PromptTemplates &p, const Sample &s) { return p.contractOverview(s.document, s.language); }},
         {"foundation",
@@ -84,20 +83,15 @@ const std::vector<NamedBuilder> &reviewPrompts()
          [](const PromptTemplates &p, const Sample &s) {
              return p.businessAudit(s.document, s.position, s.requirements, s.language);
          }},
-        {"legal",
-         [](const PromptTemplates &p, const Sample &s) {
-             return p.legalAudit(s.document, s.position, s.requirements, s.language);
-         }},
-        {"summary",
-         [](const PromptTemplates &p, const Sample &s) {
-             return p.auditSummary(s.document, s.findings, s.position, s.language);
-         }},
+        {"legal", [](const PromptTemplates &p,
+                     const Sample &s) { return p.legalAudit(s.document, s.position, s.requirements, s.language); }},
+        {"summary", [](const PromptTemplates &p,
+                       const Sample &s) { return p.auditSummary(s.document, s.findings, s.position, s.language); }},
     };
     return prompts;
 }
 
-using AuditBuilder = QString (PromptTemplates::*)(const QString &, const QString &, const QString &,
-                                                  AppLanguage) const;
+using AuditBuilder = QString (PromptTemplates::*)(const QString &, const QString &, const QString &, AppLanguage) const;
 const AuditBuilder audits[] = {&PromptTemplates::foundationAudit, &PromptTemplates::businessAudit,
                                &PromptTemplates::legalAudit};
 
@@ -187,7 +181,8 @@ TEST_F(PromptTemplatesTest, blankRequirementsGiveThePlaceholderAtTheJoint)
     for (const QString &blank : {QString(), u"  \n\t\r\n  "_s}) {
         for (AuditBuilder audit : audits) {
             const QString en = (templates.*audit)(english.document, english.position, blank, AppLanguage::english);
-            EXPECT_TRUE(en.contains(u"requirements \"No additional review requirements\", conduct"_s)) << qPrintable(en);
+            EXPECT_TRUE(en.contains(u"requirements \"No additional review requirements\", conduct"_s))
+                << qPrintable(en);
             const QString zh = (templates.*audit)(chinese.document, chinese.position, blank, AppLanguage::chinese);
             EXPECT_TRUE(zh.contains(u"审核要求「无额外审核要求」"_s)) << qPrintable(zh);
         }

@@ -1,5 +1,5 @@
-#include "EngineTestSupport.h"
 #include "engine/ReviewPipeline.h"
+#include "EngineTestSupport.h"
 #include "engine/ReviewService.h"
 #include "support/FakeChatService.h"
 
@@ -84,8 +84,8 @@ protected:
     Settings settings;
     Credentials credentials;
     LoadedDocument document;
-    QStringList answers = {u"```mermaid\ngraph TD\nA-->B\n```"_s, u"概要"_s, u"  基础问题 \n"_s, u"业务问题"_s,
-                           u"法律问题"_s, u"总结"_s};
+    QStringList answers = {
+        u"```mermaid\ngraph TD\nA-->B\n```"_s, u"概要"_s, u"  基础问题 \n"_s, u"业务问题"_s, u"法律问题"_s, u"总结"_s};
 };
 
 TEST_F(ReviewPipelineTest, fiveStagesInFlightTogetherThenTheSummary)
@@ -96,7 +96,8 @@ TEST_F(ReviewPipelineTest, fiveStagesInFlightTogetherThenTheSummary)
     const Timestamp before = Timestamp::now();
     const auto outcome = run(review());
     ASSERT_TRUE(outcome->finished);
-    ASSERT_FALSE(outcome->error) << reviewErrorOf(outcome->error).value_or(ReviewError::fileReadFailed()).text().toStdString();
+    ASSERT_FALSE(outcome->error)
+        << reviewErrorOf(outcome->error).value_or(ReviewError::fileReadFailed()).text().toStdString();
     EXPECT_EQ(fake.maxInFlight(), 5);
 
     const ReviewResult &result = *outcome->value;
@@ -130,8 +131,9 @@ TEST_F(ReviewPipelineTest, fiveStagesInFlightTogetherThenTheSummary)
     }
     std::sort(stages.begin(), stages.begin() + 5);
     EXPECT_EQ(stages, (QList<StageIndex>{flowchart, overview, foundation, business, legal, summary}));
-    EXPECT_EQ(requests.last().lastUserContent(),
-              service.prompts().auditSummary(document.text, expected.detailedFindings, u"乙方"_s, AppLanguage::chinese));
+    EXPECT_EQ(
+        requests.last().lastUserContent(),
+        service.prompts().auditSummary(document.text, expected.detailedFindings, u"乙方"_s, AppLanguage::chinese));
 }
 
 TEST_F(ReviewPipelineTest, blankRequirementsBecomeThePlaceholderOfTheLanguage)
@@ -145,11 +147,11 @@ TEST_F(ReviewPipelineTest, blankRequirementsBecomeThePlaceholderOfTheLanguage)
         EXPECT_TRUE(request.systemContent().startsWith(u"You are a senior lawyer"_s));
         const QString prompt = request.lastUserContent();
         if (prompt == service.prompts().foundationAudit(document.text, u"Buyer"_s,
-                                                        u"No additional review requirements"_s, AppLanguage::english)
-            || prompt == service.prompts().businessAudit(document.text, u"Buyer"_s,
-                                                         u"No additional review requirements"_s, AppLanguage::english)
-            || prompt == service.prompts().legalAudit(document.text, u"Buyer"_s,
-                                                      u"No additional review requirements"_s, AppLanguage::english))
+                                                        u"No additional review requirements"_s, AppLanguage::english) ||
+            prompt == service.prompts().businessAudit(document.text, u"Buyer"_s, u"No additional review requirements"_s,
+                                                      AppLanguage::english) ||
+            prompt == service.prompts().legalAudit(document.text, u"Buyer"_s, u"No additional review requirements"_s,
+                                                   AppLanguage::english))
             ++audits;
     }
     EXPECT_EQ(audits, 3);

@@ -59,10 +59,12 @@ TEST_F(SendRequest, sendsTheExactBodyAndHeadersAndReturnsTheTrimmedAnswer)
     EXPECT_DOUBLE_EQ(request.json.value(u"temperature"_s).toDouble(), 0.7);
     const QJsonArray messages = request.json.value(u"messages"_s).toArray();
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[0].toObject(),
-              (QJsonObject{{u"role"_s, u"system"_s},
-                           {u"content"_s,
-                            u"你是一名资深律师,负责审核合同条款并识别潜在风险。请在输出中包含核心风险、建议修改点和总体结论,适度精炼,输出中文。"_s}}));
+    EXPECT_EQ(
+        messages[0].toObject(),
+        (QJsonObject{
+            {u"role"_s, u"system"_s},
+            {u"content"_s,
+             u"你是一名资深律师,负责审核合同条款并识别潜在风险。请在输出中包含核心风险、建议修改点和总体结论,适度精炼,输出中文。"_s}}));
     EXPECT_EQ(messages[1].toObject(), (QJsonObject{{u"role"_s, u"user"_s}, {u"content"_s, u"审阅 a/b 条款"_s}}));
 }
 
@@ -97,22 +99,31 @@ TEST_F(SendRequest, mapsServiceAnswersToErrors)
 {
     using Response = FakeChatService::Response;
     const QList<ErrorCase> cases = {
-        {"envelopeVerbatim", Response::json(401, R"({"error":{"message":"Authentication Fails, Your api key is invalid","type":"auth"}})"),
-         ReviewError::serviceError(u"Authentication Fails, Your api key is invalid"_s), {}},
+        {"envelopeVerbatim",
+         Response::json(401, R"({"error":{"message":"Authentication Fails, Your api key is invalid","type":"auth"}})"),
+         ReviewError::serviceError(u"Authentication Fails, Your api key is invalid"_s),
+         {}},
         {"emptyBody500", Response::json(500, ""), ReviewError::serviceError(u"服务返回错误：HTTP 500。"_s), {}},
         {"textBody429", Response::json(429, "slow down"), ReviewError::serviceError(u"服务返回错误：HTTP 429。"_s), {}},
-        {"envelopeWithoutStringMessage", Response::json(400, R"({"error":{"message":null}})"),
-         ReviewError::serviceError(u"服务返回错误：HTTP 400。"_s), {}},
+        {"envelopeWithoutStringMessage",
+         Response::json(400, R"({"error":{"message":null}})"),
+         ReviewError::serviceError(u"服务返回错误：HTTP 400。"_s),
+         {}},
         {"noChoices", Response::json(200, R"({"choices":[]})"), ReviewError::decodingFailed(), {}},
         {"blankContent", Response::completion(u"  \n"_s), ReviewError::decodingFailed(), {}},
-        {"nullContent", Response::json(200, R"({"choices":[{"message":{"content":null}}]})"), ReviewError::decodingFailed(), {}},
+        {"nullContent",
+         Response::json(200, R"({"choices":[{"message":{"content":null}}]})"),
+         ReviewError::decodingFailed(),
+         {}},
         {"noMessage", Response::json(200, R"({"choices":[{"index":0}]})"), ReviewError::decodingFailed(), {}},
         {"notJson", Response::json(200, "<html>proxy login</html>"), ReviewError::decodingFailed(), {}},
         {"emptySuccessBody", Response::json(200, ""), ReviewError::decodingFailed(), {}},
         {"extraKeysTolerated",
-         Response::json(200, R"({"id":"x","object":"chat.completion","usage":{"total_tokens":9},)"
-                             R"("choices":[{"index":0,"message":{"role":"assistant","content":"fine","reasoning_content":"r"},"finish_reason":"stop"},)"
-                             R"({"index":1,"message":{"content":"second"}}]})"),
+         Response::json(
+             200,
+             R"({"id":"x","object":"chat.completion","usage":{"total_tokens":9},)"
+             R"("choices":[{"index":0,"message":{"role":"assistant","content":"fine","reasoning_content":"r"},"finish_reason":"stop"},)"
+             R"({"index":1,"message":{"content":"second"}}]})"),
          std::nullopt, u"fine"_s},
     };
     for (const ErrorCase &c : cases) {
@@ -213,7 +224,8 @@ TEST_F(SendRequest, networkManagerGoingAwayEndsTheRequestInsteadOfHangingIt)
     fake.setHandler([&](const FakeChatService::Request &) { return silent; });
     auto shortLived = std::make_unique<QNetworkAccessManager>();
     ReviewService shortService(shortLived.get());
-    const auto outcome = start(shortService.sendRequest(u"p"_s, 0.7, u"m"_s, settings, credentials, AppLanguage::chinese));
+    const auto outcome =
+        start(shortService.sendRequest(u"p"_s, 0.7, u"m"_s, settings, credentials, AppLanguage::chinese));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.inFlight() == 1; }, waitLimitMs));
     shortLived.reset();
     finish(outcome);
@@ -251,8 +263,8 @@ TEST_F(SendRequest, redirectsAreFollowedOnlyWithinTheService)
             if (request.path != "/v1/chat/completions")
                 return FakeChatService::Response::completion(u"from v2"_s);
             FakeChatService::Response redirect;
-            redirect.raw = "HTTP/1.1 307 Temporary Redirect\r\nLocation: " + location
-                + "\r\nContent-Length: 5\r\n\r\nmoved";
+            redirect.raw =
+                "HTTP/1.1 307 Temporary Redirect\r\nLocation: " + location + "\r\nContent-Length: 5\r\n\r\nmoved";
             return redirect;
         };
     };

@@ -61,14 +61,13 @@ TEST_P(LineReaderCases, sameLinesWhereverTheChunksEnd)
 
 INSTANTIATE_TEST_SUITE_P(
     SseLineReader, LineReaderCases,
-    ::testing::Values(
-        LineCase{"lf", "data: a\ndata: b\n", {"data: a", "data: b"}},
-        LineCase{"crlf", "data: a\r\ndata: b\r\n", {"data: a", "data: b"}},
-        LineCase{"loneCr", "data: a\rdata: b\r", {"data: a", "data: b"}},
-        LineCase{"mixedAndBlank", "a\r\n\r\nb\n\nc\r\rd", {"a", "", "b", "", "c", "", "d"}},
-        LineCase{"noFinalBreak", "data: a\ndata: {\"x\":1}", {"data: a", "data: {\"x\":1}"}},
-        LineCase{"utf8", "data: 合同\r\ndata: é\n", {"data: 合同", "data: é"}},
-        LineCase{"empty", "", {}}),
+    ::testing::Values(LineCase{"lf", "data: a\ndata: b\n", {"data: a", "data: b"}},
+                      LineCase{"crlf", "data: a\r\ndata: b\r\n", {"data: a", "data: b"}},
+                      LineCase{"loneCr", "data: a\rdata: b\r", {"data: a", "data: b"}},
+                      LineCase{"mixedAndBlank", "a\r\n\r\nb\n\nc\r\rd", {"a", "", "b", "", "c", "", "d"}},
+                      LineCase{"noFinalBreak", "data: a\ndata: {\"x\":1}", {"data: a", "data: {\"x\":1}"}},
+                      LineCase{"utf8", "data: 合同\r\ndata: é\n", {"data: 合同", "data: é"}},
+                      LineCase{"empty", "", {}}),
     [](const ::testing::TestParamInfo<LineCase> &info) { return std::string(info.param.name); });
 
 TEST(SseLineReader, lineLongerThanTheLimitStopsTheReader)
@@ -183,16 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "data: {\"choices\":[{\"delta\":{\"content\":7,\"reasoning_content\":null}}]}", answer(u"ok"_s)},
                   {u"response:ok"_s},
                   9},
-        EventCase{"nothingAfterDone",
-                  {answer(u"a"_s), "data: [DONE]", answer(u"b"_s)},
-                  {u"response:a"_s},
-                  2},
-        EventCase{"surroundingWhiteSpaceTrimmed",
-                  {"  " + answer(u"x"_s) + " \t", "\tdata: [DONE]  "},
-                  {u"response:x"_s},
-                  2},
+        EventCase{"nothingAfterDone", {answer(u"a"_s), "data: [DONE]", answer(u"b"_s)}, {u"response:a"_s}, 2},
+        EventCase{
+            "surroundingWhiteSpaceTrimmed", {"  " + answer(u"x"_s) + " \t", "\tdata: [DONE]  "}, {u"response:x"_s}, 2},
         EventCase{"brokenUtf8Replaced",
-                  {"data: {\"choices\":[{\"delta\":{\"content\":\"a\xff b\"}}]}", "\xe3\x80\x80" + answer(u"c"_s) + "\xe3\x80\x80"},
+                  {"data: {\"choices\":[{\"delta\":{\"content\":\"a\xff b\"}}]}",
+                   "\xe3\x80\x80" + answer(u"c"_s) + "\xe3\x80\x80"},
                   {u"response:a\uFFFD b"_s, u"response:c"_s},
                   2},
         // Twenty "é" written as e + combining accent are 40 code units but 20 characters: held.
@@ -205,8 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StreamEventHandler, countsCharactersAsTheBoundaryFinderDoes)
 {
     const QStringList samples = {
-        u"plain ASCII"_s, u"合同条款，第一条。"_s, u"a\r\nb\r\n"_s, u"\r\r\n\n"_s, u"e\u0301"_s, u"👩‍👩‍👧!"_s,
-        u"한국어"_s, u"\u1100\u1161"_s, u"〪合"_s, u"ＡＢ"_s, u"ｶﾞ"_s, u"合\uFE0F"_s, u"🇨🇳"_s, u"\u00AD\u02FF\u3000"_s,
+        u"plain ASCII"_s, u"合同条款，第一条。"_s,
+        u"a\r\nb\r\n"_s,  u"\r\r\n\n"_s,
+        u"e\u0301"_s,     u"👩‍👩‍👧!"_s,
+        u"한국어"_s,      u"\u1100\u1161"_s,
+        u"〪合"_s,          u"ＡＢ"_s,
+        u"ｶﾞ"_s,          u"合\uFE0F"_s,
+        u"🇨🇳"_s,          u"\u00AD\u02FF\u3000"_s,
     };
     for (const QString &sample : samples) {
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, sample);
@@ -232,7 +232,8 @@ TEST(StreamEventHandler, writesTheDiagnosticLinesExactly)
     recorder.handler.start();
     recorder.feed({
         "data: {\"choices\":[{\"delta\":{\"role\":\"assistant\",\"reasoning_content\":\"想一想\",\"n\":null}}]}",
-        "data: {\"choices\":[{\"delta\":{\"reasoning_content\":\"aaaaaaaaaaaaaaaaaaaaa\",\"x\":{\"k\":[1,2.5,true]}}}]}",
+        "data: "
+        "{\"choices\":[{\"delta\":{\"reasoning_content\":\"aaaaaaaaaaaaaaaaaaaaa\",\"x\":{\"k\":[1,2.5,true]}}}]}",
         "data: {\"choices\":[{\"delta\":{\"content\":\"答\"}}]}",
         reasoning(u"r"_s),
         "data: {bad",
@@ -272,12 +273,13 @@ TEST(StreamEventHandler, remainingReasoningGoesOutAfterTheSummaryLine)
     Recorder recorder;
     recorder.feed({reasoning(u"0123456789"_s), "data: [DONE]"});
     const QStringList tail = recorder.events.mid(recorder.events.size() - 4);
-    EXPECT_EQ(tail, (QStringList{
-                        u"DEBUG ReviewService: 收到 [DONE] 标记，totalDataLines: 2"_s,
-                        u"DEBUG ReviewService: 流式响应处理完成，totalDataLines: 2, thinkingChunks: 1, responseChunks: 0"_s,
-                        u"DEBUG ReviewService: 调用 onThinking（最后）"_s,
-                        u"thinking:0123456789"_s,
-                    }));
+    EXPECT_EQ(tail,
+              (QStringList{
+                  u"DEBUG ReviewService: 收到 [DONE] 标记，totalDataLines: 2"_s,
+                  u"DEBUG ReviewService: 流式响应处理完成，totalDataLines: 2, thinkingChunks: 1, responseChunks: 0"_s,
+                  u"DEBUG ReviewService: 调用 onThinking（最后）"_s,
+                  u"thinking:0123456789"_s,
+              }));
 }
 
 } // namespace

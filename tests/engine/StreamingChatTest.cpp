@@ -16,8 +16,8 @@ namespace {
 
 QByteArray event(const char *key, const QString &text)
 {
-    return "data: {\"id\":\"c1\",\"choices\":[{\"index\":0,\"delta\":{\"" + QByteArray(key) + "\":\"" + text.toUtf8()
-        + "\"}}]}";
+    return "data: {\"id\":\"c1\",\"choices\":[{\"index\":0,\"delta\":{\"" + QByteArray(key) + "\":\"" + text.toUtf8() +
+           "\"}}]}";
 }
 
 class StreamingChat : public ::testing::Test
@@ -32,7 +32,8 @@ protected:
 
     QCoro::Task<void> stream(CancellationToken cancellation = {})
     {
-        const QList<ChatCompletionPayload::Message> messages = {{u"system"_s, u"ctx"_s}, {u"user"_s, u"为什么/怎样?"_s}};
+        const QList<ChatCompletionPayload::Message> messages = {{u"system"_s, u"ctx"_s},
+                                                                {u"user"_s, u"为什么/怎样?"_s}};
         return service.sendConversationRequestWithStreaming(
             messages, 0.7, u"deepseek-reasoner"_s, settings, credentials,
             [this](const QString &piece) {
@@ -76,7 +77,8 @@ TEST_P(StreamingChatLineEnds, piecesArriveInStreamOrderAcrossSplitChunks)
         "data: [DONE]",
         event("content", u"never read"_s),
     };
-    fake.setHandler([&](const FakeChatService::Request &) { return FakeChatService::Response::sse(lines, GetParam(), 5, 1); });
+    fake.setHandler(
+        [&](const FakeChatService::Request &) { return FakeChatService::Response::sse(lines, GetParam(), 5, 1); });
 
     const auto outcome = run(stream());
     ASSERT_TRUE(outcome->finished);
@@ -138,8 +140,7 @@ TEST_F(StreamingChat, invalidBaseURLSendsNothing)
 
 TEST_F(StreamingChat, cancellingMidStreamStopsTheTransferAndTheCallbacks)
 {
-    FakeChatService::Response response =
-        FakeChatService::Response::sse({event("content", u"first"_s)}, "\n", 1024);
+    FakeChatService::Response response = FakeChatService::Response::sse({event("content", u"first"_s)}, "\n", 1024);
     response.stall = true; // then nothing more, connection left open
     fake.setHandler([&](const FakeChatService::Request &) { return response; });
 
@@ -159,8 +160,8 @@ TEST_F(StreamingChat, cancellingFromACallbackStopsTheRestOfTheSameChunk)
 {
     fake.setHandler([&](const FakeChatService::Request &) {
         // One chunk: all three pieces arrive together.
-        return FakeChatService::Response::sse({event("content", u"1"_s), event("content", u"2"_s), event("content", u"3"_s)},
-                                              "\n", 4096);
+        return FakeChatService::Response::sse(
+            {event("content", u"1"_s), event("content", u"2"_s), event("content", u"3"_s)}, "\n", 4096);
     });
     CancellationSource cancellation;
     QStringList received;

@@ -1,6 +1,6 @@
 // Runs against the real secret store: a private D-Bus session with an unlocked gnome-keyring.
-#include "core/AppPaths.h"
 #include "persistence/CredentialsStorage.h"
+#include "core/AppPaths.h"
 #include "support/TempHome.h"
 
 #include <QFileInfo>
@@ -74,7 +74,8 @@ TEST_F(CredentialsStorageTest, theOlderCredentialsFileIsRemovedOnClear)
 
 TEST_F(CredentialsStorageTest, aKeyInTheLegacyFolderIsCopiedAndInForceAtOnce)
 {
-    TempHome::writeFile(AppPaths::legacyApplicationSupportDirectory() + u"/credentials.json"_s, R"({"apiKey":"sk-legacy"})");
+    TempHome::writeFile(AppPaths::legacyApplicationSupportDirectory() + u"/credentials.json"_s,
+                        R"({"apiKey":"sk-legacy"})");
     EXPECT_EQ(load(), Credentials{u"sk-legacy"_s});
     EXPECT_TRUE(QFileInfo::exists(storage().fileURL()));
 }

@@ -1,8 +1,8 @@
+#include "persistence/HistoryController.h"
 #include "PersistenceFixtures.h"
 #include "core/AppPaths.h"
 #include "core/L.h"
 #include "core/RecordJson.h"
-#include "persistence/HistoryController.h"
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,8 @@ namespace {
 
 QList<HistoryRecord> fileContent()
 {
-    return RecordJson::decodeHistory(TempHome::readFile(HistoryStore::defaultFileURL())).value_or(QList<HistoryRecord>{});
+    return RecordJson::decodeHistory(TempHome::readFile(HistoryStore::defaultFileURL()))
+        .value_or(QList<HistoryRecord>{});
 }
 
 void writeHistory(const QList<HistoryRecord> &records)
@@ -158,7 +159,8 @@ TEST(HistoryController, operationsOnUnknownIdsChangeAndSaveNothing)
     QCoro::waitFor(controller->updateTitle(QUuid::createUuid(), u"x"_s));
     QCoro::waitFor(controller->applyReviewResult(QUuid::createUuid(), reviewResult(u"b.pdf"_s), u"t"_s));
     // The id of a history entry is not the id of its review result.
-    QCoro::waitFor(controller->updateReviewResult(completed.id, [](ReviewResult &r) { r.documentName = u"changed"_s; }));
+    QCoro::waitFor(
+        controller->updateReviewResult(completed.id, [](ReviewResult &r) { r.documentName = u"changed"_s; }));
 
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(controller->records(), QList<HistoryRecord>{completed});
@@ -168,7 +170,8 @@ TEST(HistoryController, operationsOnUnknownIdsChangeAndSaveNothing)
 TEST(HistoryController, applyReviewResultCompletesTheEntryAndAddsTheFirstChatWhenThereIsNone)
 {
     TempHome home;
-    writeHistory({draftRecord(u"other"_s, Timestamp::now().secondsSinceReferenceDate - 10), draftRecord(u"新的审阅"_s, 1)});
+    writeHistory(
+        {draftRecord(u"other"_s, Timestamp::now().secondsSinceReferenceDate - 10), draftRecord(u"新的审阅"_s, 1)});
     auto controller = loadedController();
     const QUuid id = controller->records()[1].id;
 
@@ -202,7 +205,8 @@ TEST(HistoryController, updateReviewResultChangesTheResultWithThatIdAndMovesItUp
     auto controller = loadedController();
     ConversationCollection chats = reviewResult(u"x"_s, 2).conversations;
 
-    QCoro::waitFor(controller->updateReviewResult(target.reviewResult->id, [&](ReviewResult &r) { r.conversations = chats; }));
+    QCoro::waitFor(
+        controller->updateReviewResult(target.reviewResult->id, [&](ReviewResult &r) { r.conversations = chats; }));
     const HistoryRecord &updated = controller->records()[0];
     EXPECT_EQ(updated.id, target.id);
     EXPECT_EQ(updated.reviewResult->conversations, chats);

@@ -64,22 +64,55 @@ TEST(HistoryFileReading, edgeCasesOfJsonReadTheSameAsThroughQtJson)
 {
     const QByteArray draft = R"({"id": "0f8fad5b-d9cb-469f-a165-70867728950e", "title": TITLE, "status": "draft",
         "createdAt": CREATED, "updatedAt": 2, "extra": EXTRA})";
-    const QList<QByteArray> titles = {
-        R"("plain")", "\"raw\ttab and \x01 control\"", R"("\u00e9\u00E9 \ud83d\ude00 \ud800 lone")", R"("\x unknown escape")",
-        R"("\/ \b\f\n\r\t")", R"("\u12")", R"("\u12G4")", "\"bad \xC3\x28 utf-8\"", "\"overlong \xC0\xAF\"",
-        "\"surrogate \xED\xA0\x80\"", "\"too high \xF4\x90\x80\x80\"", "\"cut \xE4\xB8\"", "\"noncharacter \xEF\xBF\xBE\"",
-        R"(null)", R"(1)", R"(["t"])", R"("unterminated)", "\"nul \0 inside\"", R"("\"")", R"("\\")"};
-    const QList<QByteArray> numbers = {"1", "-0", "1.", ".5", "-.5", "01", "+1", "1e5", "1E+5", "1e-5", "1e", "1e400",
-                                       "-1e400", "1e-400", "9223372036854775808", "0.1e1", "-", ".", "1.5.5", "\"1\"",
-                                       "null", "true", "1 2"};
-    const QList<QByteArray> extras = {"null", "true", "false", "tru", "[1,]", "{\"a\":1,}", "[1 2]", "{\"a\" 1}", "{1:2}",
-                                      "[[[[]]]]", "{\"a\":{\"b\":[{}]}}", "\"s\"", "-1.5e-3", "[", "{"};
+    const QList<QByteArray> titles = {R"("plain")",
+                                      "\"raw\ttab and \x01 control\"",
+                                      R"("\u00e9\u00E9 \ud83d\ude00 \ud800 lone")",
+                                      R"("\x unknown escape")",
+                                      R"("\/ \b\f\n\r\t")",
+                                      R"("\u12")",
+                                      R"("\u12G4")",
+                                      "\"bad \xC3\x28 utf-8\"",
+                                      "\"overlong \xC0\xAF\"",
+                                      "\"surrogate \xED\xA0\x80\"",
+                                      "\"too high \xF4\x90\x80\x80\"",
+                                      "\"cut \xE4\xB8\"",
+                                      "\"noncharacter \xEF\xBF\xBE\"",
+                                      R"(null)",
+                                      R"(1)",
+                                      R"(["t"])",
+                                      R"("unterminated)",
+                                      "\"nul \0 inside\"",
+                                      R"("\"")",
+                                      R"("\\")"};
+    const QList<QByteArray> numbers = {"1",     "-0",    "1.",     ".5",     "-.5",
+                                       "01",    "+1",    "1e5",    "1E+5",   "1e-5",
+                                       "1e",    "1e400", "-1e400", "1e-400", "9223372036854775808",
+                                       "0.1e1", "-",     ".",      "1.5.5",  "\"1\"",
+                                       "null",  "true",  "1 2"};
+    const QList<QByteArray> extras = {"null",
+                                      "true",
+                                      "false",
+                                      "tru",
+                                      "[1,]",
+                                      "{\"a\":1,}",
+                                      "[1 2]",
+                                      "{\"a\" 1}",
+                                      "{1:2}",
+                                      "[[[[]]]]",
+                                      "{\"a\":{\"b\":[{}]}}",
+                                      "\"s\"",
+                                      "-1.5e-3",
+                                      "[",
+                                      "{"};
     for (const QByteArray &title : titles)
-        expectSameReading("[" + QByteArray(draft).replace("TITLE", title).replace("CREATED", "1").replace("EXTRA", "0") + "]");
+        expectSameReading(
+            "[" + QByteArray(draft).replace("TITLE", title).replace("CREATED", "1").replace("EXTRA", "0") + "]");
     for (const QByteArray &number : numbers)
-        expectSameReading("[" + QByteArray(draft).replace("TITLE", "\"t\"").replace("CREATED", number).replace("EXTRA", "0") + "]");
+        expectSameReading(
+            "[" + QByteArray(draft).replace("TITLE", "\"t\"").replace("CREATED", number).replace("EXTRA", "0") + "]");
     for (const QByteArray &extra : extras)
-        expectSameReading("[" + QByteArray(draft).replace("TITLE", "\"t\"").replace("CREATED", "1").replace("EXTRA", extra) + "]");
+        expectSameReading(
+            "[" + QByteArray(draft).replace("TITLE", "\"t\"").replace("CREATED", "1").replace("EXTRA", extra) + "]");
 
     // Repeated members: the last one wins.
     expectSameReading(R"([{"id": "0F8FAD5B-D9CB-469F-A165-70867728950E", "title": 5, "title": "t", "status": "draft",
@@ -93,7 +126,8 @@ TEST(HistoryFileReading, edgeCasesOfJsonReadTheSameAsThroughQtJson)
     for (const int depth : {1023, 1024, 1025}) {
         const QByteArray nested = QByteArray(depth - 2, '[') + QByteArray(depth - 2, ']');
         expectSameReading(R"([{"id": "0F8FAD5B-D9CB-469F-A165-70867728950E", "title": "t", "status": "draft",
-            "createdAt": 1, "updatedAt": 2, "deep": )" + nested + "}]");
+            "createdAt": 1, "updatedAt": 2, "deep": )" +
+                          nested + "}]");
     }
     for (const QByteArray &text : {QByteArray(""), QByteArray("   "), QByteArray("{}"), QByteArray("[] x"),
                                    QByteArray("[]\0", 3), QByteArray("[1]"), QByteArray("[null]"), QByteArray("[[]]")})
@@ -110,10 +144,18 @@ TEST(HistoryFileReading, damagedFilesReadTheSameAsThroughQtJson)
         QByteArray damaged = file;
         const qsizetype at = random.bounded(damaged.size());
         switch (random.bounded(4)) {
-        case 0: damaged[at] = significant[random.bounded(significant.size())]; break;
-        case 1: damaged.remove(at, 1 + random.bounded(3)); break;
-        case 2: damaged.insert(at, significant[random.bounded(significant.size())]); break;
-        default: damaged.truncate(at); break;
+        case 0:
+            damaged[at] = significant[random.bounded(significant.size())];
+            break;
+        case 1:
+            damaged.remove(at, 1 + random.bounded(3));
+            break;
+        case 2:
+            damaged.insert(at, significant[random.bounded(significant.size())]);
+            break;
+        default:
+            damaged.truncate(at);
+            break;
         }
         expectSameReading(damaged);
         if (testing::Test::HasFailure())

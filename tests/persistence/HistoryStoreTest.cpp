@@ -1,7 +1,7 @@
+#include "persistence/HistoryStore.h"
 #include "PersistenceFixtures.h"
 #include "core/AppPaths.h"
 #include "core/RecordJson.h"
-#include "persistence/HistoryStore.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -25,7 +25,6 @@ std::optional<QString> save(HistoryStore &store, const QList<HistoryRecord> &rec
     return QCoro::waitFor(store.save(records));
 }
 
-
 } // namespace
 
 TEST(HistoryStore, noFileIsAnEmptyHistoryAndTheFolderExistsAfterwards)
@@ -41,7 +40,8 @@ TEST(HistoryStore, noFileIsAnEmptyHistoryAndTheFolderExistsAfterwards)
 TEST(HistoryStore, draftsAndCompletedReviewsWithChatsRoundTripInTheFileFormat)
 {
     TempHome home;
-    const QList<HistoryRecord> records{completedRecord(u"lease/2024.docx"_s, 700000000.5), draftRecord(u"新的审阅"_s, 12.25)};
+    const QList<HistoryRecord> records{completedRecord(u"lease/2024.docx"_s, 700000000.5),
+                                       draftRecord(u"新的审阅"_s, 12.25)};
     {
         HistoryStore store;
         EXPECT_EQ(save(store, records), std::nullopt);
@@ -128,7 +128,8 @@ TEST(HistoryStore, aLegacyHistoryIsCopiedBeforeTheFirstLoad)
 {
     TempHome home;
     const QList<HistoryRecord> records{draftRecord(u"旧的"_s, 5)};
-    TempHome::writeFile(AppPaths::legacyApplicationSupportDirectory() + u"/history.json"_s, RecordJson::encodeHistory(records));
+    TempHome::writeFile(AppPaths::legacyApplicationSupportDirectory() + u"/history.json"_s,
+                        RecordJson::encodeHistory(records));
     HistoryStore store;
     EXPECT_EQ(load(store), records);
 }

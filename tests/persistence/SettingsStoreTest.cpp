@@ -41,10 +41,13 @@ TEST(SettingsStore, storedValuesAreTakenExactly)
         {u"app_language"_s, u"en"_s, [](const Settings &s) { return s.language == AppLanguage::english; }},
         {u"app_language"_s, u"EN"_s, [](const Settings &s) { return s.language == AppLanguage::chinese; }},
         {u"app_language"_s, u"zh-Hans"_s, [](const Settings &s) { return s.language == AppLanguage::chinese; }},
-        {u"provider_mode"_s, u"custom"_s, [](const Settings &s) { return s.provider.mode == Settings::ProviderMode::custom; }},
-        {u"provider_mode"_s, u"Custom"_s, [](const Settings &s) { return s.provider.mode == Settings::ProviderMode::deepseek; }},
+        {u"provider_mode"_s, u"custom"_s,
+         [](const Settings &s) { return s.provider.mode == Settings::ProviderMode::custom; }},
+        {u"provider_mode"_s, u"Custom"_s,
+         [](const Settings &s) { return s.provider.mode == Settings::ProviderMode::deepseek; }},
         {u"provider_chat_model"_s, QString(), [](const Settings &s) { return s.provider.chatModel.isEmpty(); }},
-        {u"provider_reasoner_model"_s, u" r1 "_s, [](const Settings &s) { return s.provider.reasonerModel == u" r1 "_s; }},
+        {u"provider_reasoner_model"_s, u" r1 "_s,
+         [](const Settings &s) { return s.provider.reasonerModel == u" r1 "_s; }},
         {u"provider_base_url"_s, u"http://127.0.0.1:8080/v1"_s,
          [](const Settings &s) { return s.provider.baseURL == u"http://127.0.0.1:8080/v1"_s; }},
     };
@@ -55,7 +58,8 @@ TEST(SettingsStore, storedValuesAreTakenExactly)
             writer.setValue(c.key, c.stored);
         }
         QSettings reader(settingsFile(home), QSettings::IniFormat);
-        EXPECT_TRUE(c.expectation(SettingsStore(&reader).load())) << c.key.toStdString() << "=" << c.stored.toStdString();
+        EXPECT_TRUE(c.expectation(SettingsStore(&reader).load()))
+            << c.key.toStdString() << "=" << c.stored.toStdString();
     }
 }
 
@@ -74,8 +78,8 @@ TEST(SettingsStore, savedSettingsSurviveARestartUnderExactlyTheFiveKeys)
     EXPECT_EQ(SettingsStore(&defaults).load(), saved);
     QStringList keys = defaults.allKeys();
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{u"app_language"_s, u"provider_base_url"_s, u"provider_chat_model"_s, u"provider_mode"_s,
-                                 u"provider_reasoner_model"_s}));
+    EXPECT_EQ(keys, (QStringList{u"app_language"_s, u"provider_base_url"_s, u"provider_chat_model"_s,
+                                 u"provider_mode"_s, u"provider_reasoner_model"_s}));
     EXPECT_EQ(defaults.value(u"app_language"_s).toString(), u"en"_s);
     EXPECT_EQ(defaults.value(u"provider_mode"_s).toString(), u"custom"_s);
 }

@@ -1,7 +1,7 @@
+#include "persistence/TemplateStore.h"
 #include "PersistenceFixtures.h"
 #include "core/AppPaths.h"
 #include "core/RecordJson.h"
-#include "persistence/TemplateStore.h"
 #include "support/TempHome.h"
 
 #include <QDir>

@@ -10,8 +10,8 @@
 
 #include <QChildEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
 #include <QWebEngineProfile>
@@ -37,7 +37,8 @@ struct NewPageWatch : QObject {
 
 } // namespace
 
-class MermaidPageTest : public ::testing::Test {
+class MermaidPageTest : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite() { WebPageEnvironment::registerPageScheme(); }
 
@@ -49,8 +50,9 @@ protected:
         window.show();
         ASSERT_NE(section.diagramView(), nullptr);
         ASSERT_TRUE(WebTest::waitUntil([&] { return section.diagramView()->page() != nullptr; }));
-        ASSERT_TRUE(WebTest::waitForScript(section.diagramView()->page(),
-                                           u"!!document.querySelector('#diagram svg') && !!document.querySelector('#diagram').getAttribute('data-processed')"_s));
+        ASSERT_TRUE(WebTest::waitForScript(
+            section.diagramView()->page(),
+            u"!!document.querySelector('#diagram svg') && !!document.querySelector('#diagram').getAttribute('data-processed')"_s));
     }
 
     QVariant evaluate(LazyWebView *view, const QString &script) { return WebTest::evaluate(view->page(), script); }
@@ -70,7 +72,8 @@ TEST_F(MermaidPageTest, fencedAnswerInAnyCaseIsDrawnWithoutTheFence)
     const QString labels = evaluate(view, u"document.querySelector('#diagram svg').textContent"_s).toString();
     EXPECT_TRUE(labels.contains(u"签约"_s) && labels.contains(u"付款"_s)) << labels.toStdString();
     // A small diagram: the inline view comes down from its first 288 pixels to its floor of 200.
-    ASSERT_TRUE(WebTest::waitUntil([&] { return view->heightConstraint() == 200; })) << view->heightConstraint().value_or(-1);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return view->heightConstraint() == 200; }))
+        << view->heightConstraint().value_or(-1);
     EXPECT_EQ(section->findChild<QToolButton *>(u"zoomButton"_s)->toolTip(), L::text(u"放大查看"_s, u"View larger"_s));
 }
 
@@ -110,15 +113,17 @@ TEST_F(MermaidPageTest, codeWithBackticksBackslashesAndPlaceholdersArrivesUnchan
     QWebEngineScript recorder;
     recorder.setInjectionPoint(QWebEngineScript::DocumentCreation);
     recorder.setWorldId(QWebEngineScript::MainWorld);
-    recorder.setSourceCode(u"(() => { const d = Object.getOwnPropertyDescriptor(Node.prototype, 'textContent');"
-                           u" Object.defineProperty(Node.prototype, 'textContent', { configurable: true,"
-                           u" get() { return d.get.call(this); },"
-                           u" set(v) { if (this.id === 'diagram') window.receivedCode = v; d.set.call(this, v); } }); })();"_s);
+    recorder.setSourceCode(
+        u"(() => { const d = Object.getOwnPropertyDescriptor(Node.prototype, 'textContent');"
+        u" Object.defineProperty(Node.prototype, 'textContent', { configurable: true,"
+        u" get() { return d.get.call(this); },"
+        u" set(v) { if (this.id === 'diagram') window.receivedCode = v; d.set.call(this, v); } }); })();"_s);
     environment.profile()->scripts()->insert(recorder);
 
     // A hostile answer may also try to close the script element and write its own.
-    const QString code = u"flowchart TD\n    A[\"`加粗` 与 \\\\ 路径 C:\\\\合同\"] --> B[\"${金额} 元 \\` 与 \\${x}\"]\n"
-                         u"    B <--> C[\"</script><script>window.injected = 1</script><!--<script>\"]"_s;
+    const QString code =
+        u"flowchart TD\n    A[\"`加粗` 与 \\\\ 路径 C:\\\\合同\"] --> B[\"${金额} 元 \\` 与 \\${x}\"]\n"
+        u"    B <--> C[\"</script><script>window.injected = 1</script><!--<script>\"]"_s;
     auto *section = new MermaidSectionView(environment);
     section->setContent(code);
     window.setCentralWidget(section);
@@ -132,15 +137,20 @@ TEST_F(MermaidPageTest, codeWithBackticksBackslashesAndPlaceholdersArrivesUnchan
 TEST_F(MermaidPageTest, nodeBordersAndEdgesTakeTheDarkenedFill)
 {
     auto *section = new MermaidSectionView(environment);
-    section->setContent(u"flowchart LR\n    X[甲方提交] --> Y[乙方确认]\n    style X fill:#e7f0ff\n    style Y fill:#fde2e2"_s);
+    section->setContent(
+        u"flowchart LR\n    X[甲方提交] --> Y[乙方确认]\n    style X fill:#e7f0ff\n    style Y fill:#fde2e2"_s);
     showDrawn(*section);
     MermaidWebView *view = section->diagramView();
     // 0.8 of each channel: e7 f0 ff -> b9 c0 cc; fd e2 e2 -> ca b5 b5.
     ASSERT_TRUE(WebTest::waitForScript(
-        view->page(), u"(() => { const r = document.querySelector('[id^=\"flowchart-X-\"] rect'); return !!r && r.getAttribute('stroke') === '#b9c0cc'; })()"_s));
-    EXPECT_EQ(evaluate(view, u"document.querySelector('[id^=\"flowchart-X-\"] rect').getAttribute('stroke-width')"_s).toString(), u"1.6px"_s);
+        view->page(),
+        u"(() => { const r = document.querySelector('[id^=\"flowchart-X-\"] rect'); return !!r && r.getAttribute('stroke') === '#b9c0cc'; })()"_s));
+    EXPECT_EQ(evaluate(view, u"document.querySelector('[id^=\"flowchart-X-\"] rect').getAttribute('stroke-width')"_s)
+                  .toString(),
+              u"1.6px"_s);
     // The edge X --> Y takes the colour of its target.
-    EXPECT_EQ(evaluate(view, u"document.querySelector('.edgePaths path').getAttribute('stroke')"_s).toString(), u"#cab5b5"_s);
+    EXPECT_EQ(evaluate(view, u"document.querySelector('.edgePaths path').getAttribute('stroke')"_s).toString(),
+              u"#cab5b5"_s);
 }
 
 TEST_F(MermaidPageTest, zoomSheetStepsWithinLimitsAndMagnifiesThePage)

@@ -59,7 +59,8 @@ TEST(MermaidPage, templateStringEscapingDoublesBackslashesAndEscapesBackticksAnd
     EXPECT_EQ(MermaidPage::escapedForTemplateString(u"a\\b `c` ${d} $e {f}"_s), u"a\\\\b \\`c\\` \\${d} $e {f}"_s);
     EXPECT_EQ(MermaidPage::escapedForTemplateString(u"\\${x}"_s), u"\\\\\\${x}"_s);
     // Nothing in the code may end the script element the string stands in.
-    EXPECT_EQ(MermaidPage::escapedForTemplateString(u"A <--> B</script><!--"_s), u"A \\x3C--> B\\x3C/script>\\x3C!--"_s);
+    EXPECT_EQ(MermaidPage::escapedForTemplateString(u"A <--> B</script><!--"_s),
+              u"A \\x3C--> B\\x3C/script>\\x3C!--"_s);
 }
 
 TEST(MermaidZoom, stepsStayWithinHalfAndThreeTimes)
@@ -155,15 +156,16 @@ TEST(MarkdownPage, assemblesPiecesAroundTheBase64Text)
     EXPECT_TRUE(page.contains(
         u"    </style>\n    <script src=\"https://cdn.jsdelivr.net/npm/dompurify@3.0.6/dist/purify.min.js\"></script>\n"
         u"    <script src=\"https://cdn.jsdelivr.net/npm/marked@12.0.2/marked.min.js\"></script>\n</head>"_s));
-    EXPECT_TRUE(page.contains(u"const markdown = decodeBase64Unicode('"_s
-                              + QString::fromLatin1(markdown.toUtf8().toBase64()) + u"');\n"_s));
+    EXPECT_TRUE(page.contains(u"const markdown = decodeBase64Unicode('"_s +
+                              QString::fromLatin1(markdown.toUtf8().toBase64()) + u"');\n"_s));
     EXPECT_FALSE(page.contains(u"标题"_s));
     EXPECT_TRUE(page.endsWith(u"    </script>\n</body>\n</html>"_s));
 
     writeFile(dir.path() + u"/marked.min.js"_s, QByteArray(400, 'm'));
     const QString embedded = MarkdownPage::html(QString(), dir.path());
-    EXPECT_TRUE(embedded.contains(u"<script>\n    const markedSource = atob('"_s + QString::fromLatin1(QByteArray(400, 'm').toBase64())
-                                  + u"');\n    (function(){eval(markedSource);})();\n</script>"_s));
+    EXPECT_TRUE(embedded.contains(u"<script>\n    const markedSource = atob('"_s +
+                                  QString::fromLatin1(QByteArray(400, 'm').toBase64()) +
+                                  u"');\n    (function(){eval(markedSource);})();\n</script>"_s));
     EXPECT_TRUE(embedded.contains(u"purify.min.js\"></script>\n    <script>\n    const markedSource"_s));
     EXPECT_TRUE(embedded.contains(u"decodeBase64Unicode('');"_s));
 }
@@ -176,7 +178,8 @@ TEST(MermaidPage, layoutsDifferInOverflowPaddingAndSvgRule)
     const QString zoomPage = MermaidPage::html(u"graph TD\nA-->B"_s, MermaidWebViewLayout::zoom, dir.path());
     EXPECT_TRUE(inlinePage.contains(u"            overflow: hidden;\n"_s));
     EXPECT_TRUE(inlinePage.contains(u".container { padding: 12px; }\n"_s));
-    EXPECT_TRUE(inlinePage.contains(u"        svg { max-width: 100% !important; height: auto !important; }\n        .node rect"_s));
+    EXPECT_TRUE(inlinePage.contains(
+        u"        svg { max-width: 100% !important; height: auto !important; }\n        .node rect"_s));
     EXPECT_TRUE(zoomPage.contains(u"            overflow: auto;\n"_s));
     EXPECT_TRUE(zoomPage.contains(u".container { padding: 24px; }\n"_s));
     EXPECT_TRUE(zoomPage.contains(u"        svg { max-width: none !important; height: auto !important; }\n"_s));

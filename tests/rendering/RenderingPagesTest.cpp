@@ -38,8 +38,7 @@ struct ScrollingPane {
     }
 
     // The pane owns what it shows.
-    template <typename View>
-    View &add(View *view)
+    template <typename View> View &add(View *view)
     {
         layout->insertWidget(layout->count() - 1, view);
         return *view;
@@ -57,7 +56,8 @@ QString numberedParagraphs(int count)
 
 } // namespace
 
-class MarkdownPageTest : public ::testing::Test {
+class MarkdownPageTest : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite() { WebPageEnvironment::registerPageScheme(); }
 
@@ -106,13 +106,18 @@ TEST_F(MarkdownPageTest, rawHtmlIsSanitised)
     render(view, pane,
            u"正文第一段。\n\n<script>window.injected = 1;</script>\n\n"
            u"<img src=\"data:,x\" onerror=\"window.injected = 2\"> <a href=\"javascript:window.injected=3\">x</a>"_s);
-    EXPECT_EQ(evaluate(view, u"document.querySelectorAll('script').length - document.querySelectorAll('head script, body > script').length"_s)
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        evaluate(
+            view,
+            u"document.querySelectorAll('script').length - document.querySelectorAll('head script, body > script').length"_s)
+            .toInt(),
+        0);
     EXPECT_EQ(evaluate(view, u"document.querySelectorAll('#content script').length"_s).toInt(), 0);
     EXPECT_EQ(evaluate(view, u"document.querySelector('#content img').hasAttribute('onerror')"_s).toBool(), false);
-    EXPECT_EQ(evaluate(view, u"String(document.querySelector('#content a').getAttribute('href'))"_s).toString(), u"null"_s);
-    EXPECT_TRUE(evaluate(view, u"document.getElementById('content').textContent"_s).toString().contains(u"正文第一段。"_s));
+    EXPECT_EQ(evaluate(view, u"String(document.querySelector('#content a').getAttribute('href'))"_s).toString(),
+              u"null"_s);
+    EXPECT_TRUE(
+        evaluate(view, u"document.getElementById('content').textContent"_s).toString().contains(u"正文第一段。"_s));
     EXPECT_EQ(evaluate(view, u"typeof window.injected"_s).toString(), u"undefined"_s);
 }
 
@@ -132,9 +137,12 @@ TEST_F(MarkdownPageTest, riskTableKeepsShortCellsOnOneLineAndNoColumnBelowEightP
 {
     QString table = u"## 风险表\n\n| 条款 | 风险描述 | 等级 | 修改建议 |\n|---|---|---|---|\n"_s;
     for (int i = 1; i <= 6; ++i)
-        table += u"| 第%1条 | 付款期限未约定逾期责任，乙方可能无限期拖延付款，甲方资金回笼存在重大不确定性。 | %2 | 增加逾期付款违约金条款，按日万分之五计算，并约定甲方可暂停履行。 |\n"_s
-                     .arg(i)
-                     .arg(i % 3 == 0 ? u"低"_s : i % 2 == 0 ? u"中"_s : u"高"_s);
+        table +=
+            u"| 第%1条 | 付款期限未约定逾期责任，乙方可能无限期拖延付款，甲方资金回笼存在重大不确定性。 | %2 | 增加逾期付款违约金条款，按日万分之五计算，并约定甲方可暂停履行。 |\n"_s
+                .arg(i)
+                .arg(i % 3 == 0   ? u"低"_s
+                     : i % 2 == 0 ? u"中"_s
+                                  : u"高"_s);
     ScrollingPane pane;
     MarkdownWebView &view = pane.add(new MarkdownWebView(environment));
     render(view, pane, table);
@@ -143,19 +151,33 @@ TEST_F(MarkdownPageTest, riskTableKeepsShortCellsOnOneLineAndNoColumnBelowEightP
     const QString levelCells =
         u"Array.from(document.querySelectorAll('#content tr')).filter(r => r.cells[0].tagName === 'TD').map(r => r.cells[2])"_s;
     EXPECT_EQ(evaluate(view, levelCells + u".length"_s).toInt(), 6);
-    EXPECT_EQ(evaluate(view, levelCells + u".every(c => c.classList.contains('compact-cell') && getComputedStyle(c).whiteSpace === 'nowrap')"_s)
-                  .toBool(),
-              true);
-    EXPECT_EQ(evaluate(view, levelCells + u".every(c => { const r = document.createRange(); r.selectNodeContents(c); return r.getClientRects().length === 1; })"_s)
-                  .toBool(),
-              true);
+    EXPECT_EQ(
+        evaluate(
+            view,
+            levelCells +
+                u".every(c => c.classList.contains('compact-cell') && getComputedStyle(c).whiteSpace === 'nowrap')"_s)
+            .toBool(),
+        true);
+    EXPECT_EQ(
+        evaluate(
+            view,
+            levelCells +
+                u".every(c => { const r = document.createRange(); r.selectNodeContents(c); return r.getClientRects().length === 1; })"_s)
+            .toBool(),
+        true);
     // Every cell asks for at least 8%, and every column really is at least 8% of the table.
-    EXPECT_EQ(evaluate(view, u"Array.from(document.querySelectorAll('#content th, #content td')).every(c => parseFloat(c.style.width) >= 8)"_s)
-                  .toBool(),
-              true);
-    EXPECT_EQ(evaluate(view, u"(() => { const t = document.querySelector('#content table'); return Array.from(t.rows[0].cells).every(c => c.getBoundingClientRect().width >= 0.08 * t.getBoundingClientRect().width - 1); })()"_s)
-                  .toBool(),
-              true);
+    EXPECT_EQ(
+        evaluate(
+            view,
+            u"Array.from(document.querySelectorAll('#content th, #content td')).every(c => parseFloat(c.style.width) >= 8)"_s)
+            .toBool(),
+        true);
+    EXPECT_EQ(
+        evaluate(
+            view,
+            u"(() => { const t = document.querySelector('#content table'); return Array.from(t.rows[0].cells).every(c => c.getBoundingClientRect().width >= 0.08 * t.getBoundingClientRect().width - 1); })()"_s)
+            .toBool(),
+        true);
 }
 
 TEST_F(MarkdownPageTest, oneLineAnswerSettlesAtTheFloorAndLongAnswerGrows)
@@ -171,7 +193,8 @@ TEST_F(MarkdownPageTest, oneLineAnswerSettlesAtTheFloorAndLongAnswerGrows)
     render(longView, longPane, longAnswer);
     ASSERT_TRUE(WebTest::waitUntil([&] {
         const int contentHeight = evaluate(longView, u"document.body.scrollHeight"_s).toInt();
-        return contentHeight > 1000 && longView.heightConstraint() == contentHeight && longView.height() == contentHeight;
+        return contentHeight > 1000 && longView.heightConstraint() == contentHeight &&
+               longView.height() == contentHeight;
     })) << longView.heightConstraint().value_or(-1);
 }
 
@@ -186,7 +209,8 @@ TEST_F(MarkdownPageTest, pageTallerThanAViewMayBeScrollsInsideIt)
     EXPECT_TRUE(view.scrollsItself());
     EXPECT_FALSE(view.webView()->forwardsWheel());
     EXPECT_GT(evaluate(view, u"document.body.scrollHeight"_s).toInt(), ContentHeight::maximumViewHeight);
-    ASSERT_TRUE(WebTest::waitForScript(view.page(), u"document.scrollingElement.scrollTop = 600, document.scrollingElement.scrollTop > 0"_s));
+    ASSERT_TRUE(WebTest::waitForScript(
+        view.page(), u"document.scrollingElement.scrollTop = 600, document.scrollingElement.scrollTop > 0"_s));
 
     // The next, shorter answer is as tall as its content again and passes the wheel on.
     view.setMarkdown(u"本合同无明显风险。"_s);
@@ -255,7 +279,8 @@ TEST_F(MarkdownPageTest, pageStaysPutAndLinksOpenInTheSystemBrowser)
             .toList();
     ASSERT_EQ(centre.size(), 2);
     QWidget *input = view.webView()->focusProxy() ? view.webView()->focusProxy() : view.webView();
-    QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(qRound(centre[0].toDouble()), qRound(centre[1].toDouble())));
+    QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(qRound(centre[0].toDouble()), qRound(centre[1].toDouble())));
     ASSERT_TRUE(WebTest::waitUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://example.com/terms"_s)});
     EXPECT_EQ(view.page()->url(), pageUrl);
@@ -272,7 +297,8 @@ TEST_F(MarkdownPageTest, pagesCannotReachTheNetwork)
     render(view, pane, u"![追踪](%1)\n\n<img src=\"%1?second\">"_s.arg(address));
     // Both images end in an error once their requests are refused; nothing reached the server.
     ASSERT_TRUE(WebTest::waitForScript(
-        view.page(), u"document.images.length === 2 && Array.from(document.images).every(i => i.complete && i.naturalWidth === 0)"_s));
+        view.page(),
+        u"document.images.length === 2 && Array.from(document.images).every(i => i.complete && i.naturalWidth === 0)"_s));
     EXPECT_FALSE(server.hasPendingConnections());
 }
 
@@ -288,5 +314,6 @@ TEST_F(MarkdownPageTest, inspectorIsLeftAsTheEngineMadeIt)
     view.page()->setDevToolsPage(&inspector);
     ASSERT_TRUE(WebTest::waitUntil([&] { return !loaded.isEmpty(); }));
     EXPECT_EQ(WebTest::evaluate(&inspector, u"typeof window.webkit"_s).toString(), u"undefined"_s);
-    EXPECT_EQ(WebTest::evaluate(view.page(), u"typeof window.webkit.messageHandlers.contentHeight"_s).toString(), u"object"_s);
+    EXPECT_EQ(WebTest::evaluate(view.page(), u"typeof window.webkit.messageHandlers.contentHeight"_s).toString(),
+              u"object"_s);
 }

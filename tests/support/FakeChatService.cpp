@@ -74,7 +74,9 @@ FakeChatService::Response FakeChatService::Response::completion(const QString &c
 {
     const QJsonObject body{
         {u"id"_s, u"fake-1"_s},
-        {u"choices"_s, QJsonArray{QJsonObject{{u"index"_s, 0}, {u"message"_s, QJsonObject{{u"role"_s, u"assistant"_s}, {u"content"_s, content}}}}}},
+        {u"choices"_s,
+         QJsonArray{QJsonObject{{u"index"_s, 0},
+                                {u"message"_s, QJsonObject{{u"role"_s, u"assistant"_s}, {u"content"_s, content}}}}}},
     };
     return json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
@@ -93,7 +95,8 @@ FakeChatService::Response FakeChatService::Response::sse(const QList<QByteArray>
     return response;
 }
 
-FakeChatService::FakeChatService(QObject *parent) : QObject(parent)
+FakeChatService::FakeChatService(QObject *parent)
+    : QObject(parent)
 {
     m_handler = [](const Request &) { return Response::completion(u"ok"_s); };
     connect(&m_server, &QTcpServer::newConnection, this, &FakeChatService::onNewConnection);

@@ -101,7 +101,8 @@ private:
     void onReadyRead(QTcpSocket *socket);
     void startAnswer(QTcpSocket *socket, const Response &response);
     void sendAnswer(QTcpSocket *socket, const Response &response);
-    void sendChunks(QPointer<QTcpSocket> socket, std::shared_ptr<const QList<Chunk>> chunks, qsizetype index, bool stall);
+    void sendChunks(QPointer<QTcpSocket> socket, std::shared_ptr<const QList<Chunk>> chunks, qsizetype index,
+                    bool stall);
     void finishExchange(QTcpSocket *socket);
     void releaseHeld();
 

@@ -8,8 +8,9 @@
 // text and reasoning text are in on purpose: the stored forms must carry them unchanged.
 inline HistoryRecord draftRecord(const QString &title, double updatedAt)
 {
-    return {QUuid::createUuid(), title, HistoryRecord::Status::draft, std::nullopt, std::nullopt,
-            Timestamp{updatedAt - 1}, Timestamp{updatedAt}};
+    return {QUuid::createUuid(), title,        HistoryRecord::Status::draft,
+            std::nullopt,        std::nullopt, Timestamp{updatedAt - 1},
+            Timestamp{updatedAt}};
 }
 
 inline ReviewResult reviewResult(const QString &documentName, int sessions = 1)
