@@ -48,7 +48,7 @@ public:
 
     ReviewViewModel &reviewViewModel() { return m_reviewViewModel; }
     const ReviewViewModel &reviewViewModel() const { return m_reviewViewModel; }
-    HistoryController *historyController() const { return m_historyController; }
+    HistoryController *historyController() const;
 
     ColumnVisibility columnVisibility() const { return m_columnVisibility; }
     void setColumnVisibility(ColumnVisibility visibility);

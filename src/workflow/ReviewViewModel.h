@@ -53,7 +53,7 @@ public:
     // The application state the view model reads its services, settings, key and templates from.
     // Not owned; the workspace sets it each time it is shown. Absent, work ends in
     // "内部状态未准备就绪。".
-    AppState *appState() const { return m_appState; }
+    AppState *appState() const;
     void setAppState(AppState *appState);
 
     const ReviewStatus &status() const { return m_status; }
