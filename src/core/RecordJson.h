@@ -18,7 +18,8 @@
 namespace RecordJson {
 
 // Record by record through QJsonObject. templates.json uses these; history.json has a faster
-// reader and writer of its own (HistoryJson.cpp), and these stay the reference it is tested against.
+// reader and writer of its own (HistoryJsonReader.cpp, HistoryJsonWriter.cpp), and these stay the
+// reference they are tested against.
 QJsonObject toJson(const ReviewOutputs &value);
 QJsonObject toJson(const ConversationMessage &value);
 QJsonObject toJson(const ConversationSession &value);
@@ -41,7 +42,7 @@ QString uuidString(const QUuid &id);
 std::optional<QUuid> parseUuid(const QString &text);
 
 // history.json: an indented array, "/" unescaped. Decoding fails as a whole on any bad record.
-// Written and read directly (HistoryJson.cpp), with the same results as through QJsonDocument.
+// Written and read directly, with the same results as through QJsonDocument.
 QByteArray encodeHistory(const QList<HistoryRecord> &records);
 // The same text as encodeHistory, handed to `write` in pieces of about a megabyte, so a large
 // history is never held twice in memory. Stops and returns false as soon as `write` does.
