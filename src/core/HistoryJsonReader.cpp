@@ -51,7 +51,7 @@ private:
     bool value(QUuid &out)
     {
         QString text;
-        return string(text) && assign(parseUuid(text), out);
+        return string(text) && RecordFields::assign(parseUuid(text), out);
     }
 
     bool value(Timestamp &out) { return number(out.secondsSinceReferenceDate); }
@@ -69,13 +69,13 @@ private:
     bool value(DocumentKind &out)
     {
         QString text;
-        return string(text) && assign(DocumentKinds::fromRawValue(text), out);
+        return string(text) && RecordFields::assign(DocumentKinds::fromRawValue(text), out);
     }
 
     bool value(HistoryRecord::Status &out)
     {
         QString text;
-        return string(text) && assign(HistoryRecord::statusFromRawValue(text), out);
+        return string(text) && RecordFields::assign(HistoryRecord::statusFromRawValue(text), out);
     }
 
     template <typename T> bool value(QList<T> &out)
@@ -132,13 +132,6 @@ private:
         if (ok)
             slot = std::move(fresh);
         return ok;
-    }
-
-    template <typename T> static bool assign(const std::optional<T> &value, T &out)
-    {
-        if (value)
-            out = *value;
-        return value.has_value();
     }
 
     // An array whose every element `element` accepts. Anything else is skipped and invalid.

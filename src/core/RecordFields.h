@@ -112,6 +112,14 @@ template <Record R, typename Visit> constexpr void forEach(Visit &&visit)
 template <typename T> constexpr bool isOptional = false;
 template <typename T> constexpr bool isOptional<std::optional<T>> = true;
 
+// For readers: stores a value parsed from its stored form; false when it could not be parsed.
+template <typename T> bool assign(const std::optional<T> &value, T &out)
+{
+    if (value)
+        out = *value;
+    return value.has_value();
+}
+
 template <Record R> constexpr bool sortedByName()
 {
     bool sorted = true;

@@ -6,8 +6,6 @@
 #include <QJsonParseError>
 #include <cmath>
 
-using namespace Qt::StringLiterals;
-
 namespace RecordJson {
 
 namespace {
@@ -77,12 +75,13 @@ struct QtForm {
 
     static bool read(const QJsonValue &json, DocumentKind &out)
     {
-        return assign(json.isString() ? DocumentKinds::fromRawValue(json.toString()) : std::nullopt, out);
+        return RecordFields::assign(json.isString() ? DocumentKinds::fromRawValue(json.toString()) : std::nullopt, out);
     }
 
     static bool read(const QJsonValue &json, HistoryRecord::Status &out)
     {
-        return assign(json.isString() ? HistoryRecord::statusFromRawValue(json.toString()) : std::nullopt, out);
+        return RecordFields::assign(json.isString() ? HistoryRecord::statusFromRawValue(json.toString()) : std::nullopt,
+                                    out);
     }
 
     template <typename T> static bool read(const QJsonValue &json, QList<T> &out)
@@ -121,13 +120,6 @@ struct QtForm {
         return ok;
     }
 
-    template <typename T> static bool assign(const std::optional<T> &value, T &out)
-    {
-        if (value)
-            out = *value;
-        return value.has_value();
-    }
-
     template <RecordFields::Record R> static std::optional<R> recordFrom(const QJsonValue &json)
     {
         R record{};
@@ -136,14 +128,6 @@ struct QtForm {
         return record;
     }
 };
-
-template <typename T> std::optional<QList<T>> listFromJson(const QJsonArray &array)
-{
-    QList<T> out;
-    if (!QtForm::read(array, out))
-        return std::nullopt;
-    return out;
-}
 
 std::optional<QJsonArray> parseArray(const QByteArray &data)
 {
@@ -177,64 +161,9 @@ std::optional<QUuid> parseUuid(const QString &text)
     return id;
 }
 
-QJsonObject toJson(const ReviewOutputs &value)
-{
-    return QtForm::write(value);
-}
-
-QJsonObject toJson(const ConversationMessage &value)
-{
-    return QtForm::write(value);
-}
-
-QJsonObject toJson(const ConversationSession &value)
-{
-    return QtForm::write(value);
-}
-
-QJsonObject toJson(const ConversationCollection &value)
-{
-    return QtForm::write(value);
-}
-
-QJsonObject toJson(const ReviewResult &value)
-{
-    return QtForm::write(value);
-}
-
 QJsonObject toJson(const HistoryRecord &value)
 {
     return QtForm::write(value);
-}
-
-QJsonObject toJson(const RequirementTemplate &value)
-{
-    return QtForm::write(value);
-}
-
-std::optional<ReviewOutputs> reviewOutputsFromJson(const QJsonValue &json)
-{
-    return QtForm::recordFrom<ReviewOutputs>(json);
-}
-
-std::optional<ConversationMessage> conversationMessageFromJson(const QJsonValue &json)
-{
-    return QtForm::recordFrom<ConversationMessage>(json);
-}
-
-std::optional<ConversationSession> conversationSessionFromJson(const QJsonValue &json)
-{
-    return QtForm::recordFrom<ConversationSession>(json);
-}
-
-std::optional<ConversationCollection> conversationCollectionFromJson(const QJsonValue &json)
-{
-    return QtForm::recordFrom<ConversationCollection>(json);
-}
-
-std::optional<ReviewResult> reviewResultFromJson(const QJsonValue &json)
-{
-    return QtForm::recordFrom<ReviewResult>(json);
 }
 
 std::optional<HistoryRecord> historyRecordFromJson(const QJsonValue &json)
@@ -242,17 +171,9 @@ std::optional<HistoryRecord> historyRecordFromJson(const QJsonValue &json)
     return QtForm::recordFrom<HistoryRecord>(json);
 }
 
-std::optional<RequirementTemplate> requirementTemplateFromJson(const QJsonValue &json)
-{
-    return QtForm::recordFrom<RequirementTemplate>(json);
-}
-
 QByteArray encodeTemplates(const QList<RequirementTemplate> &templates)
 {
-    QJsonArray array;
-    for (const RequirementTemplate &t : templates)
-        array.append(toJson(t));
-    QByteArray compact = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    QByteArray compact = QJsonDocument(QtForm::write(templates).toArray()).toJson(QJsonDocument::Compact);
     // A "/" can only occur inside a string here (the structure has none), so escaping every
     // one keeps the document valid and matches what earlier versions wrote.
     compact.replace('/', "\\/");
@@ -262,9 +183,10 @@ QByteArray encodeTemplates(const QList<RequirementTemplate> &templates)
 std::optional<QList<RequirementTemplate>> decodeTemplates(const QByteArray &data)
 {
     const std::optional<QJsonArray> array = parseArray(data);
-    if (!array)
+    QList<RequirementTemplate> templates;
+    if (!array || !QtForm::read(*array, templates))
         return std::nullopt;
-    return listFromJson<RequirementTemplate>(*array);
+    return templates;
 }
 
 } // namespace RecordJson
