@@ -41,10 +41,8 @@ public:
     }
 
 private:
-    // Every parse function returns whether the value was valid for its field. A syntax error
-    // also sets m_broken, which ends the whole read.
-
-    // One overload per kind of member, each reading a value of that kind into `out`.
+    // One overload per kind of member, each reading a value of that kind into `out` and returning
+    // whether the value was valid for it. A syntax error also sets m_broken, which ends the read.
 
     bool value(QString &out) { return string(out); }
 
@@ -122,16 +120,16 @@ private:
         return ok;
     }
 
+    // An optional member: null leaves it absent.
     template <typename T> bool member(std::optional<T> &slot)
     {
         slot.reset();
         if (nullLiteral())
             return true;
-        T fresh{};
-        const bool ok = value(fresh);
-        if (ok)
-            slot = std::move(fresh);
-        return ok;
+        if (member(slot.emplace()))
+            return true;
+        slot.reset();
+        return false;
     }
 
     // An array whose every element `element` accepts. Anything else is skipped and invalid.
