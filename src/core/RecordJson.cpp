@@ -1,122 +1,133 @@
 #include "core/RecordJson.h"
+#include "core/RecordFields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <cmath>
-#include <limits>
-
-using namespace Qt::StringLiterals;
 
 namespace RecordJson {
 
 namespace {
 
-// Strict member readers: each returns nothing for a missing member, a null or a wrong type.
-class Reader
-{
-public:
-    explicit Reader(const QJsonValue &value)
-        : m_ok(value.isObject())
-        , m_object(value.toObject())
-    {}
+// The QJsonObject form of the records, walking their field lists. Static members, so that each
+// one sees all the others whatever their order.
+struct QtForm {
+    static QJsonValue write(const QString &value) { return value; }
+    static QJsonValue write(const QUuid &value) { return uuidString(value); }
+    static QJsonValue write(const Timestamp &value) { return value.secondsSinceReferenceDate; }
+    static QJsonValue write(qint64 value) { return value; }
+    static QJsonValue write(DocumentKind value) { return DocumentKinds::rawValue(value); }
+    static QJsonValue write(HistoryRecord::Status value) { return HistoryRecord::statusRawValue(value); }
 
-    bool ok() const { return m_ok; }
-
-    QString string(const QString &key)
+    template <typename T> static QJsonValue write(const QList<T> &values)
     {
-        const QJsonValue v = m_object.value(key);
-        if (!v.isString()) {
-            m_ok = false;
-            return {};
-        }
-        return v.toString();
+        QJsonArray array;
+        for (const T &value : values)
+            array.append(write(value));
+        return array;
     }
 
-    std::optional<QString> optionalString(const QString &key)
+    template <RecordFields::Record R> static QJsonObject write(const R &record)
     {
-        const QJsonValue v = m_object.value(key);
-        if (v.isUndefined() || v.isNull())
+        QJsonObject object;
+        RecordFields::forEach<R>([&](const auto &field, std::size_t) {
+            const auto &value = record.*field.member;
+            if constexpr (RecordFields::isOptional<std::remove_cvref_t<decltype(value)>>) {
+                if (value)
+                    object.insert(QLatin1String(field.name), write(*value));
+            } else {
+                object.insert(QLatin1String(field.name), write(value));
+            }
+        });
+        return object;
+    }
+
+    // Strict readers: false for a missing member, a null or a wrong type.
+    static bool read(const QJsonValue &json, QString &out)
+    {
+        out = json.toString();
+        return json.isString();
+    }
+
+    static bool read(const QJsonValue &json, QUuid &out)
+    {
+        const std::optional<QUuid> id = json.isString() ? parseUuid(json.toString()) : std::nullopt;
+        out = id.value_or(QUuid());
+        return id.has_value();
+    }
+
+    static bool read(const QJsonValue &json, Timestamp &out)
+    {
+        out = {json.toDouble()};
+        return json.isDouble() && std::isfinite(out.secondsSinceReferenceDate);
+    }
+
+    // Whole numbers that fit a signed 64-bit value.
+    static bool read(const QJsonValue &json, qint64 &out)
+    {
+        const double d = json.toDouble();
+        if (!json.isDouble() || !std::isfinite(d) || std::trunc(d) != d || d < -9.2e18 || d > 9.2e18)
+            return false;
+        out = static_cast<qint64>(d);
+        return true;
+    }
+
+    static bool read(const QJsonValue &json, DocumentKind &out)
+    {
+        return RecordFields::assign(json.isString() ? DocumentKinds::fromRawValue(json.toString()) : std::nullopt, out);
+    }
+
+    static bool read(const QJsonValue &json, HistoryRecord::Status &out)
+    {
+        return RecordFields::assign(json.isString() ? HistoryRecord::statusFromRawValue(json.toString()) : std::nullopt,
+                                    out);
+    }
+
+    template <typename T> static bool read(const QJsonValue &json, QList<T> &out)
+    {
+        if (!json.isArray())
+            return false;
+        const QJsonArray array = json.toArray();
+        out.reserve(array.size());
+        for (const QJsonValue &element : array) {
+            T value{};
+            if (!read(element, value))
+                return false;
+            out.append(std::move(value));
+        }
+        return true;
+    }
+
+    template <RecordFields::Record R> static bool read(const QJsonValue &json, R &out)
+    {
+        if (!json.isObject())
+            return false;
+        const QJsonObject object = json.toObject();
+        bool ok = true;
+        RecordFields::forEach<R>([&](const auto &field, std::size_t) {
+            auto &value = out.*field.member;
+            const QJsonValue member = object.value(QLatin1String(field.name));
+            if constexpr (RecordFields::isOptional<std::remove_cvref_t<decltype(value)>>) {
+                if (member.isUndefined() || member.isNull())
+                    return;
+                value.emplace();
+                ok = read(member, *value) && ok;
+            } else {
+                ok = read(member, value) && ok;
+            }
+        });
+        return ok;
+    }
+
+    template <RecordFields::Record R> static std::optional<R> recordFrom(const QJsonValue &json)
+    {
+        R record{};
+        if (!read(json, record))
             return std::nullopt;
-        if (!v.isString()) {
-            m_ok = false;
-            return std::nullopt;
-        }
-        return v.toString();
+        return record;
     }
-
-    qint64 integer(const QString &key)
-    {
-        const QJsonValue v = m_object.value(key);
-        const double d = v.toDouble();
-        // Integers must be whole numbers that fit a signed 64-bit value.
-        if (!v.isDouble() || !std::isfinite(d) || std::trunc(d) != d || d < -9.2e18 || d > 9.2e18) {
-            m_ok = false;
-            return 0;
-        }
-        return static_cast<qint64>(d);
-    }
-
-    Timestamp timestamp(const QString &key)
-    {
-        const QJsonValue v = m_object.value(key);
-        if (!v.isDouble() || !std::isfinite(v.toDouble())) {
-            m_ok = false;
-            return {};
-        }
-        return {v.toDouble()};
-    }
-
-    QUuid uuid(const QString &key)
-    {
-        const std::optional<QUuid> id = parseUuid(string(key));
-        if (!id) {
-            m_ok = false;
-            return {};
-        }
-        return *id;
-    }
-
-    QJsonValue member(const QString &key) const { return m_object.value(key); }
-
-    QJsonArray array(const QString &key)
-    {
-        const QJsonValue v = m_object.value(key);
-        if (!v.isArray()) {
-            m_ok = false;
-            return {};
-        }
-        return v.toArray();
-    }
-
-    template <typename T> T require(const std::optional<T> &value)
-    {
-        if (!value) {
-            m_ok = false;
-            return T{};
-        }
-        return *value;
-    }
-
-    void fail() { m_ok = false; }
-
-private:
-    bool m_ok;
-    QJsonObject m_object;
 };
-
-template <typename T, typename Decode> std::optional<QList<T>> listFromJson(const QJsonArray &array, Decode decode)
-{
-    QList<T> out;
-    out.reserve(array.size());
-    for (const QJsonValue &element : array) {
-        std::optional<T> item = decode(element);
-        if (!item)
-            return std::nullopt;
-        out.append(std::move(*item));
-    }
-    return out;
-}
 
 std::optional<QJsonArray> parseArray(const QByteArray &data)
 {
@@ -150,174 +161,19 @@ std::optional<QUuid> parseUuid(const QString &text)
     return id;
 }
 
-QJsonObject toJson(const ReviewOutputs &v)
+QJsonObject toJson(const HistoryRecord &value)
 {
-    return {{u"mermaidFlowchart"_s, v.mermaidFlowchart},
-            {u"contractOverview"_s, v.contractOverview},
-            {u"foundationAudit"_s, v.foundationAudit},
-            {u"businessAudit"_s, v.businessAudit},
-            {u"legalAudit"_s, v.legalAudit},
-            {u"detailedFindings"_s, v.detailedFindings},
-            {u"auditSummary"_s, v.auditSummary}};
-}
-
-QJsonObject toJson(const ConversationMessage &v)
-{
-    return {{u"id"_s, uuidString(v.id)},
-            {u"role"_s, v.role},
-            {u"content"_s, v.content},
-            {u"thinkingContent"_s, v.thinkingContent},
-            {u"timestamp"_s, v.timestamp.secondsSinceReferenceDate}};
-}
-
-QJsonObject toJson(const ConversationSession &v)
-{
-    QJsonArray messages;
-    for (const ConversationMessage &m : v.messages)
-        messages.append(toJson(m));
-    return {{u"id"_s, uuidString(v.id)},
-            {u"title"_s, v.title},
-            {u"messages"_s, messages},
-            {u"createdAt"_s, v.createdAt.secondsSinceReferenceDate},
-            {u"updatedAt"_s, v.updatedAt.secondsSinceReferenceDate}};
-}
-
-QJsonObject toJson(const ConversationCollection &v)
-{
-    QJsonArray sessions;
-    for (const ConversationSession &s : v.sessions)
-        sessions.append(toJson(s));
-    return {{u"sessions"_s, sessions}};
-}
-
-QJsonObject toJson(const ReviewResult &v)
-{
-    return {{u"id"_s, uuidString(v.id)},
-            {u"documentName"_s, v.documentName},
-            {u"documentKind"_s, DocumentKinds::rawValue(v.documentKind)},
-            {u"characterCount"_s, v.characterCount},
-            {u"estimatedTokenCount"_s, v.estimatedTokenCount},
-            {u"reviewedAt"_s, v.reviewedAt.secondsSinceReferenceDate},
-            {u"outputs"_s, toJson(v.outputs)},
-            {u"conversations"_s, toJson(v.conversations)}};
-}
-
-QJsonObject toJson(const HistoryRecord &v)
-{
-    QJsonObject o{{u"id"_s, uuidString(v.id)},
-                  {u"title"_s, v.title},
-                  {u"status"_s, HistoryRecord::statusRawValue(v.status)},
-                  {u"createdAt"_s, v.createdAt.secondsSinceReferenceDate},
-                  {u"updatedAt"_s, v.updatedAt.secondsSinceReferenceDate}};
-    if (v.reviewResult)
-        o.insert(u"reviewResult"_s, toJson(*v.reviewResult));
-    if (v.contractText)
-        o.insert(u"contractText"_s, *v.contractText);
-    return o;
-}
-
-QJsonObject toJson(const RequirementTemplate &v)
-{
-    QJsonObject o{{u"id"_s, uuidString(v.id)}, {u"name"_s, v.name}, {u"content"_s, v.content}};
-    if (v.description)
-        o.insert(u"description"_s, *v.description);
-    return o;
-}
-
-std::optional<ReviewOutputs> reviewOutputsFromJson(const QJsonValue &json)
-{
-    Reader r(json);
-    ReviewOutputs v;
-    v.mermaidFlowchart = r.string(u"mermaidFlowchart"_s);
-    v.contractOverview = r.string(u"contractOverview"_s);
-    v.foundationAudit = r.string(u"foundationAudit"_s);
-    v.businessAudit = r.string(u"businessAudit"_s);
-    v.legalAudit = r.string(u"legalAudit"_s);
-    v.detailedFindings = r.string(u"detailedFindings"_s);
-    v.auditSummary = r.string(u"auditSummary"_s);
-    return r.ok() ? std::optional(v) : std::nullopt;
-}
-
-std::optional<ConversationMessage> conversationMessageFromJson(const QJsonValue &json)
-{
-    Reader r(json);
-    ConversationMessage v;
-    v.id = r.uuid(u"id"_s);
-    v.role = r.string(u"role"_s);
-    v.content = r.string(u"content"_s);
-    v.thinkingContent = r.string(u"thinkingContent"_s);
-    v.timestamp = r.timestamp(u"timestamp"_s);
-    return r.ok() ? std::optional(v) : std::nullopt;
-}
-
-std::optional<ConversationSession> conversationSessionFromJson(const QJsonValue &json)
-{
-    Reader r(json);
-    ConversationSession v;
-    v.id = r.uuid(u"id"_s);
-    v.title = r.string(u"title"_s);
-    v.messages = r.require(listFromJson<ConversationMessage>(r.array(u"messages"_s), conversationMessageFromJson));
-    v.createdAt = r.timestamp(u"createdAt"_s);
-    v.updatedAt = r.timestamp(u"updatedAt"_s);
-    return r.ok() ? std::optional(v) : std::nullopt;
-}
-
-std::optional<ConversationCollection> conversationCollectionFromJson(const QJsonValue &json)
-{
-    Reader r(json);
-    ConversationCollection v;
-    v.sessions = r.require(listFromJson<ConversationSession>(r.array(u"sessions"_s), conversationSessionFromJson));
-    return r.ok() ? std::optional(v) : std::nullopt;
-}
-
-std::optional<ReviewResult> reviewResultFromJson(const QJsonValue &json)
-{
-    Reader r(json);
-    ReviewResult v;
-    v.id = r.uuid(u"id"_s);
-    v.documentName = r.string(u"documentName"_s);
-    v.documentKind = r.require(DocumentKinds::fromRawValue(r.string(u"documentKind"_s)));
-    v.characterCount = r.integer(u"characterCount"_s);
-    v.estimatedTokenCount = r.integer(u"estimatedTokenCount"_s);
-    v.reviewedAt = r.timestamp(u"reviewedAt"_s);
-    v.outputs = r.require(reviewOutputsFromJson(r.member(u"outputs"_s)));
-    v.conversations = r.require(conversationCollectionFromJson(r.member(u"conversations"_s)));
-    return r.ok() ? std::optional(v) : std::nullopt;
+    return QtForm::write(value);
 }
 
 std::optional<HistoryRecord> historyRecordFromJson(const QJsonValue &json)
 {
-    Reader r(json);
-    HistoryRecord v;
-    v.id = r.uuid(u"id"_s);
-    v.title = r.string(u"title"_s);
-    v.status = r.require(HistoryRecord::statusFromRawValue(r.string(u"status"_s)));
-    const QJsonValue result = r.member(u"reviewResult"_s);
-    if (!result.isUndefined() && !result.isNull())
-        v.reviewResult = r.require(reviewResultFromJson(result));
-    v.contractText = r.optionalString(u"contractText"_s);
-    v.createdAt = r.timestamp(u"createdAt"_s);
-    v.updatedAt = r.timestamp(u"updatedAt"_s);
-    return r.ok() ? std::optional(v) : std::nullopt;
-}
-
-std::optional<RequirementTemplate> requirementTemplateFromJson(const QJsonValue &json)
-{
-    Reader r(json);
-    RequirementTemplate v;
-    v.id = r.uuid(u"id"_s);
-    v.name = r.string(u"name"_s);
-    v.content = r.string(u"content"_s);
-    v.description = r.optionalString(u"description"_s);
-    return r.ok() ? std::optional(v) : std::nullopt;
+    return QtForm::recordFrom<HistoryRecord>(json);
 }
 
 QByteArray encodeTemplates(const QList<RequirementTemplate> &templates)
 {
-    QJsonArray array;
-    for (const RequirementTemplate &t : templates)
-        array.append(toJson(t));
-    QByteArray compact = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    QByteArray compact = QJsonDocument(QtForm::write(templates).toArray()).toJson(QJsonDocument::Compact);
     // A "/" can only occur inside a string here (the structure has none), so escaping every
     // one keeps the document valid and matches what earlier versions wrote.
     compact.replace('/', "\\/");
@@ -327,9 +183,10 @@ QByteArray encodeTemplates(const QList<RequirementTemplate> &templates)
 std::optional<QList<RequirementTemplate>> decodeTemplates(const QByteArray &data)
 {
     const std::optional<QJsonArray> array = parseArray(data);
-    if (!array)
+    QList<RequirementTemplate> templates;
+    if (!array || !QtForm::read(*array, templates))
         return std::nullopt;
-    return listFromJson<RequirementTemplate>(*array, requirementTemplateFromJson);
+    return templates;
 }
 
 } // namespace RecordJson

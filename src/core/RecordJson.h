@@ -17,23 +17,11 @@
 //  - every other member is required and type-checked: one bad record makes a whole list unreadable.
 namespace RecordJson {
 
-// Record by record through QJsonObject. templates.json uses these; history.json has a faster
-// reader and writer of its own (HistoryJson.cpp), and these stay the reference it is tested against.
-QJsonObject toJson(const ReviewOutputs &value);
-QJsonObject toJson(const ConversationMessage &value);
-QJsonObject toJson(const ConversationSession &value);
-QJsonObject toJson(const ConversationCollection &value);
-QJsonObject toJson(const ReviewResult &value);
+// A history entry through QJsonObject. templates.json is read and written this way; history.json
+// has a faster reader and writer of its own (HistoryJsonReader.cpp, HistoryJsonWriter.cpp), and
+// these stay the reference they are tested against.
 QJsonObject toJson(const HistoryRecord &value);
-QJsonObject toJson(const RequirementTemplate &value);
-
-std::optional<ReviewOutputs> reviewOutputsFromJson(const QJsonValue &json);
-std::optional<ConversationMessage> conversationMessageFromJson(const QJsonValue &json);
-std::optional<ConversationSession> conversationSessionFromJson(const QJsonValue &json);
-std::optional<ConversationCollection> conversationCollectionFromJson(const QJsonValue &json);
-std::optional<ReviewResult> reviewResultFromJson(const QJsonValue &json);
 std::optional<HistoryRecord> historyRecordFromJson(const QJsonValue &json);
-std::optional<RequirementTemplate> requirementTemplateFromJson(const QJsonValue &json);
 
 // Upper-case 8-4-4-4-12 form.
 QString uuidString(const QUuid &id);
@@ -41,7 +29,7 @@ QString uuidString(const QUuid &id);
 std::optional<QUuid> parseUuid(const QString &text);
 
 // history.json: an indented array, "/" unescaped. Decoding fails as a whole on any bad record.
-// Written and read directly (HistoryJson.cpp), with the same results as through QJsonDocument.
+// Written and read directly, with the same results as through QJsonDocument.
 QByteArray encodeHistory(const QList<HistoryRecord> &records);
 // The same text as encodeHistory, handed to `write` in pieces of about a megabyte, so a large
 // history is never held twice in memory. Stops and returns false as soon as `write` does.
