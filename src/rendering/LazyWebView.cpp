@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWebChannel>
+#include <QWebEngineScript>
 
 #include <utility>
 
@@ -79,8 +80,10 @@ void LazyWebView::createWebView()
     auto *links = new LinkClickBridge(m_page);
     channel->registerObject(u"externalLink"_s, links);
     connect(links, &LinkClickBridge::clicked, m_page, &ResultWebPage::openLink);
-    m_page->setWebChannel(channel);
+    // The channel lives in the bridge's own script world: page scripts cannot reach it.
+    m_page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
     m_webView->setPage(m_page);
+    connect(m_webView, &PassthroughWebView::userActivated, m_page, &ResultWebPage::noteUserActivation);
     layout()->addWidget(m_webView);
     // Messages are applied from the event loop, after the call that delivered them has returned.
     connect(m_bridge, &ContentHeightBridge::received, this, &LazyWebView::takeReportedHeight, Qt::QueuedConnection);

@@ -5,6 +5,7 @@
 #include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QWebEnginePage>
 #include <QWheelEvent>
@@ -31,7 +32,23 @@ bool PassthroughWebView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Wheel && watched != this && m_forwardsWheel)
         forwardWheel(static_cast<QWheelEvent *>(event));
+    // Seen here before the page gets it, so the click it makes finds the action already noted.
+    if (watched != this && isUserActivation(event))
+        Q_EMIT userActivated();
     return QWebEngineView::eventFilter(watched, event);
+}
+
+bool PassthroughWebView::isUserActivation(const QEvent *event)
+{
+    // Only the windowing system (or a test standing in for the user) delivers these to the
+    // widget; nothing a page does can make one.
+    if (event->type() == QEvent::MouseButtonRelease)
+        return true;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<const QKeyEvent *>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    return false;
 }
 
 void PassthroughWebView::forwardWheel(QWheelEvent *event)
