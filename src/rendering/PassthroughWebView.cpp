@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QWebEnginePage>
 #include <QWheelEvent>
 
@@ -22,8 +24,15 @@ bool PassthroughWebView::event(QEvent *event)
 {
     // The engine draws into a child widget it creates itself; wheel events arrive there.
     if (event->type() == QEvent::ChildPolished) {
-        if (auto *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
+        if (auto *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType()) {
             child->installEventFilter(this);
+            // That widget is a Qt Quick scene. By default a hidden one keeps its scene graph and
+            // its full-size buffers; a result page in a tab not shown needs neither.
+            if (auto *scene = qobject_cast<QQuickWidget *>(child)) {
+                scene->quickWindow()->setPersistentSceneGraph(false);
+                scene->quickWindow()->setPersistentGraphics(false);
+            }
+        }
     }
     return QWebEngineView::event(event);
 }

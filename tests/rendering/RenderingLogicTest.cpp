@@ -110,11 +110,11 @@ TEST(ContentHeight, acceptsOnlyPositiveNumbersAndKeepsTheFloor)
     EXPECT_EQ(ContentHeight::viewHeight(40, 160), 160);
     EXPECT_EQ(ContentHeight::viewHeight(900.2, 160), 901);
     EXPECT_EQ(ContentHeight::viewHeight(150, 200), 200);
-    EXPECT_EQ(ContentHeight::viewHeight(8000, 160), 8000);
-    EXPECT_EQ(ContentHeight::viewHeight(25000, 160), 8000);
-    EXPECT_EQ(ContentHeight::viewHeight(1e300, 160), 8000);
-    EXPECT_FALSE(ContentHeight::needsOwnScrolling(8000));
-    EXPECT_TRUE(ContentHeight::needsOwnScrolling(8000.5));
+    EXPECT_EQ(ContentHeight::viewHeight(2000, 160), 2000);
+    EXPECT_EQ(ContentHeight::viewHeight(25000, 160), 2000);
+    EXPECT_EQ(ContentHeight::viewHeight(1e300, 160), 2000);
+    EXPECT_FALSE(ContentHeight::needsOwnScrolling(2000));
+    EXPECT_TRUE(ContentHeight::needsOwnScrolling(2000.5));
 }
 
 TEST(BundledScripts, usesOnlyRealLibraryFiles)
