@@ -107,6 +107,7 @@ void LazyWebView::discardPage()
         if (point.size() == 2 && (point.at(0).toDouble() != 0 || point.at(1).toDouble() != 0))
             self->m_scrollToRestore = QPointF(point.at(0).toDouble(), point.at(1).toDouble());
         self->m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+        self->m_environment.pageWorkSettled();
     });
 }
 
@@ -162,6 +163,7 @@ void LazyWebView::createWebView()
         pageLoadFinished();
         if (!isVisible() && m_heightRule)
             m_discardTimer->start();
+        m_environment.pageWorkSettled();
         Q_EMIT pageLoaded(ok);
     });
     webViewCreated();

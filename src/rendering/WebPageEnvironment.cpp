@@ -7,11 +7,16 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineUrlScheme>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -141,6 +146,19 @@ QByteArray WebPageEnvironment::libraryScript(const QString &baseName) const
     const QByteArray script = BundledScripts::libraryFile(m_scriptDirectory, *library).value_or(QByteArray());
     m_libraries.insert(baseName, script);
     return script;
+}
+
+void WebPageEnvironment::pageWorkSettled()
+{
+#ifdef __GLIBC__
+    if (!m_trimTimer) {
+        m_trimTimer = new QTimer(this);
+        m_trimTimer->setSingleShot(true);
+        m_trimTimer->setInterval(1500);
+        connect(m_trimTimer, &QTimer::timeout, this, [] { malloc_trim(0); });
+    }
+    m_trimTimer->start();
+#endif
 }
 
 void WebPageEnvironment::setExternalLinkHandler(std::function<void(const QUrl &)> handler)

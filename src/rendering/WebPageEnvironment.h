@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QTimer;
 class QWebEngineProfile;
 class PageRequestFilter;
 class PageSchemeHandler;
@@ -54,6 +55,10 @@ public:
     // when the folder holds no real file of it.
     QByteArray libraryScript(const QString &baseName) const;
 
+    // A page finished loading or was put away. Once pages have been quiet for a moment, the heap
+    // the page work freed is handed back to the system (the allocator keeps it otherwise).
+    void pageWorkSettled();
+
     // Opens a link the user clicked in a page; the system browser by default. Tests replace it.
     void setExternalLinkHandler(std::function<void(const QUrl &)> handler);
     void openExternalLink(const QUrl &url) const;
@@ -67,5 +72,6 @@ private:
     QHash<const QObject *, QPair<QUrl, QByteArray>> m_pages;
     mutable QHash<QString, QByteArray> m_libraries;
     quint64 m_nextPageNumber = 1;
+    QTimer *m_trimTimer = nullptr;
     std::function<void(const QUrl &)> m_externalLinkHandler;
 };
