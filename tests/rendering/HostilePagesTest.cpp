@@ -57,6 +57,17 @@ protected:
         return true;
     }
 
+    // Shows the diagram and waits until mermaid has drawn it.
+    void showDiagram(MermaidWebView &view, const QString &code)
+    {
+        view.resize(700, 400);
+        view.setMermaidDiagram(code);
+        ASSERT_TRUE(WebTest::showAndLoad(view));
+        ASSERT_TRUE(WebTest::waitForScript(view.page(),
+                                           u"!!document.querySelector('#diagram').getAttribute('data-processed') && "
+                                           u"!!document.querySelector('#diagram svg .node')"_s));
+    }
+
     // Gives any payload time to fire, then checks that none did.
     void expectNothingHappened(LazyWebView &view, const std::string &what)
     {
@@ -114,11 +125,8 @@ TEST_F(HostilePageTest, markdownAnswersRunNoScriptAndLoadNothing)
 TEST_F(HostilePageTest, diagramClickLinesRunNothing)
 {
     MermaidWebView view(environment, MermaidWebViewLayout::inline_);
-    view.resize(700, 400);
-    view.setMermaidDiagram(u"flowchart LR\n    A[签约] --> B[付款]\n    click A call pwn(\"call\")\n"
-                           u"    click B href \"javascript:pwn('href')\"\n"_s);
-    ASSERT_TRUE(WebTest::showAndLoad(view));
-    ASSERT_TRUE(WebTest::waitForScript(view.page(), u"!!document.querySelector('#diagram svg .node')"_s));
+    showDiagram(view, u"flowchart LR\n    A[签约] --> B[付款]\n    click A call pwn(\"call\")\n"
+                      u"    click B href \"javascript:pwn('href')\"\n"_s);
     clickAsTheUser(view, u"#diagram .node"_s);
     QTest::qWait(1200);
     clickAsTheUser(view, u"#diagram .node:last-of-type"_s);
@@ -128,11 +136,9 @@ TEST_F(HostilePageTest, diagramClickLinesRunNothing)
 TEST_F(HostilePageTest, diagramsStillDrawLabelsLineBreaksAndChinese)
 {
     MermaidWebView view(environment, MermaidWebViewLayout::inline_);
-    view.resize(700, 400);
-    view.setMermaidDiagram(u"flowchart TD\n    A[\"甲方<br/>提交申请\"] --> B{审核通过?}\n    B -->|是| C[签署合同]\n"
-                           u"    B -->|否| D[退回修改]\n"_s);
-    ASSERT_TRUE(WebTest::showAndLoad(view));
-    ASSERT_TRUE(WebTest::waitForScript(view.page(), u"document.querySelectorAll('#diagram svg .node').length === 4"_s));
+    showDiagram(view, u"flowchart TD\n    A[\"甲方<br/>提交申请\"] --> B{审核通过?}\n    B -->|是| C[签署合同]\n"
+                      u"    B -->|否| D[退回修改]\n"_s);
+    ASSERT_EQ(WebTest::evaluate(view.page(), u"document.querySelectorAll('#diagram svg .node').length"_s).toInt(), 4);
     const QString text =
         WebTest::evaluate(view.page(), u"document.querySelector('#diagram svg').textContent"_s).toString();
     for (const QString &label : {u"甲方"_s, u"提交申请"_s, u"审核通过?"_s, u"签署合同"_s, u"退回修改"_s, u"是"_s})
