@@ -48,6 +48,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int answerCharacters = 30000;
+const QString navigationTimings = QStringLiteral(
+    "(() => { const n = performance.getEntriesByType('navigation')[0]; return JSON.stringify({fetchStart: "
+    "n.fetchStart, response: n.responseEnd, domInteractive: n.domInteractive, load: n.loadEventEnd}); })()");
 constexpr QSize viewSize(860, 700);
 
 // Waits in an event loop that sleeps while idle (a busy loop would take a core from the engine)
@@ -119,13 +122,8 @@ double timeMarkdownView(ResultPane &pane, const QString &markdown, int finalHeig
     const double elapsed = timer.nsecsElapsed() / 1e6;
     QObject::disconnect(connection);
     if (qEnvironmentVariableIsSet("PACTORA_BENCH_DETAIL"))
-        std::printf(
-            "  view %.1f ms (load finished at %.1f ms), page timings %s\n", elapsed, loadedAt,
-            qPrintable(evaluate(pane.view->page(), u"(() => { const n = performance.getEntriesByType('navigation')[0];"
-                                                   u" return JSON.stringify({start: n.startTime, response: "
-                                                   u"n.responseEnd, domInteractive: n.domInteractive,"
-                                                   u" dcl: n.domContentLoadedEventEnd, load: n.loadEventEnd}); })()"_s)
-                           .toString()));
+        std::printf("  view %.1f ms (load finished at %.1f ms), page timings %s\n", elapsed, loadedAt,
+                    qPrintable(evaluate(pane.view->page(), navigationTimings).toString()));
     return elapsed;
 }
 
@@ -301,7 +299,8 @@ int showReview()
     });
     const double showAgainMs = timer.nsecsElapsed() / 1e6;
     if (qEnvironmentVariableIsSet("PACTORA_BENCH_DETAIL"))
-        std::fprintf(stderr, "  shown again: loaded after %.1f ms, content after %.1f ms\n", loadedMs, showAgainMs);
+        std::fprintf(stderr, "  shown again: loaded after %.1f ms, content after %.1f ms, page timings %s\n", loadedMs,
+                     showAgainMs, qPrintable(evaluate(again->page(), navigationTimings).toString()));
     std::printf("%.1f %d\n", showAgainMs, wasDiscarded ? 1 : 0);
     printMemory(memory);
     return 0;
@@ -315,9 +314,9 @@ struct ChildResult {
 ChildResult runChild(const QStringList &arguments)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), arguments);
     child.setProcessChannelMode(qEnvironmentVariableIsSet("PACTORA_BENCH_DETAIL") ? QProcess::ForwardedErrorChannel
                                                                                   : QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(300000) || child.exitCode() != 0) {
         std::fprintf(stderr, "child %s failed: %s\n", qPrintable(arguments.join(u' ')),
                      child.readAllStandardError().constData());
