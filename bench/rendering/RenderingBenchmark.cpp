@@ -3,16 +3,23 @@
 // 1. Time: a 30,000-character markdown answer with tables, from setMarkdown to the settled view
 //    height, against loading the already rendered HTML (no scripts) into a bare QWebEngineView and
 //    reading its height. Goal: at most 1.3 times.
-// 2. Memory: a process showing one result through MarkdownWebView, against a process showing the
-//    rendered page in a bare QWebEngineView; each counts itself and its web engine helper processes
-//    (resident and proportional set size). Goal: at most 1.5 times.
+// 2. Memory of one long answer: a process showing it through MarkdownWebView, against a process
+//    showing the rendered page in a bare QWebEngineView placed in the same pane at the same settled
+//    height; each counts itself and its web engine helper processes (Private_Dirty and PSS; PSS
+//    alone swings with what else runs). Goal: at most 1.15 times.
+// 3. The finished review: five markdown answers (30k, 20k, 12k, 6k characters and a risk table)
+//    and one Mermaid section in the tabs of one 1200 x 800 window, each tab shown once in turn;
+//    total PSS of the process tree (goal: at most 450 MiB), and the time to show a tab again
+//    after its page was put away while hidden (goal: at most 500 ms).
 //
 // Run by hand under xvfb-run with QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox when root:
-//   bench_rendering [rounds]
+//   bench_rendering [rounds]      (rounds 0: memory figures only)
 #include "SampleAnswers.h"
 
 #include "rendering/BundledScripts.h"
 #include "rendering/MarkdownWebView.h"
+#include "rendering/MermaidSectionView.h"
+#include "rendering/MermaidWebView.h"
 #include "rendering/ResultWebPage.h"
 #include "rendering/WebPageEnvironment.h"
 
@@ -24,6 +31,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -40,6 +48,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int answerCharacters = 30000;
+const QString navigationTimings = QStringLiteral(
+    "(() => { const n = performance.getEntriesByType('navigation')[0]; return JSON.stringify({fetchStart: "
+    "n.fetchStart, response: n.responseEnd, domInteractive: n.domInteractive, load: n.loadEventEnd}); })()");
 constexpr QSize viewSize(860, 700);
 
 // Waits in an event loop that sleeps while idle (a busy loop would take a core from the engine)
@@ -111,13 +122,8 @@ double timeMarkdownView(ResultPane &pane, const QString &markdown, int finalHeig
     const double elapsed = timer.nsecsElapsed() / 1e6;
     QObject::disconnect(connection);
     if (qEnvironmentVariableIsSet("PACTORA_BENCH_DETAIL"))
-        std::printf(
-            "  view %.1f ms (load finished at %.1f ms), page timings %s\n", elapsed, loadedAt,
-            qPrintable(evaluate(pane.view->page(), u"(() => { const n = performance.getEntriesByType('navigation')[0];"
-                                                   u" return JSON.stringify({start: n.startTime, response: "
-                                                   u"n.responseEnd, domInteractive: n.domInteractive,"
-                                                   u" dcl: n.domContentLoadedEventEnd, load: n.loadEventEnd}); })()"_s)
-                           .toString()));
+        std::printf("  view %.1f ms (load finished at %.1f ms), page timings %s\n", elapsed, loadedAt,
+                    qPrintable(evaluate(pane.view->page(), navigationTimings).toString()));
     return elapsed;
 }
 
@@ -141,19 +147,30 @@ double timeBareView(QWebEngineView &view, const QString &html)
     return elapsed;
 }
 
-// Resident and proportional set size (KiB) of a process and all its descendants.
-std::pair<qint64, qint64> memoryOfTree(qint64 pid)
+struct TreeMemory {
+    qint64 rssKiB = 0;
+    qint64 pssKiB = 0;
+    qint64 privateDirtyKiB = 0;
+    int processes = 0;
+};
+
+// Memory of a process and all its descendants.
+TreeMemory memoryOfTree(qint64 pid)
 {
-    qint64 rss = 0;
-    qint64 pss = 0;
+    TreeMemory memory;
+    memory.processes = 1;
     QFile rollup(u"/proc/%1/smaps_rollup"_s.arg(pid));
     if (rollup.open(QIODevice::ReadOnly)) {
         for (const QByteArray &line : rollup.readAll().split('\n')) {
             const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() >= 2 && fields[0] == "Rss:")
-                rss += fields[1].toLongLong();
-            else if (fields.size() >= 2 && fields[0] == "Pss:")
-                pss += fields[1].toLongLong();
+            if (fields.size() < 2)
+                continue;
+            if (fields[0] == "Rss:")
+                memory.rssKiB += fields[1].toLongLong();
+            else if (fields[0] == "Pss:")
+                memory.pssKiB += fields[1].toLongLong();
+            else if (fields[0] == "Private_Dirty:")
+                memory.privateDirtyKiB += fields[1].toLongLong();
         }
     }
     const QStringList tasks = QDir(u"/proc/%1/task"_s.arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -164,12 +181,20 @@ std::pair<qint64, qint64> memoryOfTree(qint64 pid)
         for (const QByteArray &child : children.readAll().simplified().split(' ')) {
             if (child.isEmpty())
                 continue;
-            const auto [childRss, childPss] = memoryOfTree(child.toLongLong());
-            rss += childRss;
-            pss += childPss;
+            const TreeMemory sub = memoryOfTree(child.toLongLong());
+            memory.rssKiB += sub.rssKiB;
+            memory.pssKiB += sub.pssKiB;
+            memory.privateDirtyKiB += sub.privateDirtyKiB;
+            memory.processes += sub.processes;
         }
     }
-    return {rss, pss};
+    return memory;
+}
+
+void printMemory(const TreeMemory &memory)
+{
+    std::printf("%lld %lld %lld %d\n", static_cast<long long>(memory.rssKiB), static_cast<long long>(memory.pssKiB),
+                static_cast<long long>(memory.privateDirtyKiB), memory.processes);
 }
 
 QString generatedFolder()
@@ -177,45 +202,140 @@ QString generatedFolder()
     return QStringLiteral(PACTORA_BENCH_GENERATED);
 }
 
-// Child process: show one page, let it settle, print "rss pss" of the process tree.
-int showOnePage(const QString &mode)
+// Child process: show one page, let it settle, print its settled height, then the memory of the
+// process tree. The bare view stands in the same pane at the height given.
+int showOnePage(const QString &mode, int bareHeight)
 {
     WebPageEnvironment environment(BundledScripts::defaultDirectory());
-    std::unique_ptr<ResultPane> pane;
-    std::unique_ptr<QWebEngineView> bare;
+    ResultPane pane(environment);
+    int height = 0;
     if (mode == u"app"_s) {
-        pane = std::make_unique<ResultPane>(environment);
-        pane->view->setMarkdown(SampleAnswers::longAnswer(answerCharacters));
-        pane->area.show();
-        waitUntil([&] { return pane->view->heightConstraint().value_or(0) > 1000; });
+        pane.view->setMarkdown(SampleAnswers::longAnswer(answerCharacters));
+        pane.area.show();
+        waitUntil([&] { return pane.view->heightConstraint().value_or(0) > 1000; });
+        QTest::qWait(1000);
+        height = pane.view->heightConstraint().value_or(0);
     } else {
         QFile file(generatedFolder() + u"/rendered-answer.html"_s);
         if (!file.open(QIODevice::ReadOnly))
             return 2;
-        bare = std::make_unique<QWebEngineView>();
-        bare->resize(viewSize);
+        auto *bare = new QWebEngineView;
+        bare->setFixedHeight(bareHeight);
+        pane.view->parentWidget()->layout()->replaceWidget(pane.view, bare);
+        delete pane.view;
         bool loaded = false;
         QObject::connect(bare->page(), &QWebEnginePage::loadFinished, [&loaded] { loaded = true; });
         bare->setHtml(QString::fromUtf8(file.readAll()));
-        bare->show();
+        pane.area.show();
         waitUntil([&] { return loaded; });
+        height = bare->height();
     }
     QTest::qWait(3000);
-    const auto [rss, pss] = memoryOfTree(QCoreApplication::applicationPid());
-    std::printf("%lld %lld\n", static_cast<long long>(rss), static_cast<long long>(pss));
+    std::printf("%d\n", height);
+    printMemory(memoryOfTree(QCoreApplication::applicationPid()));
     return 0;
 }
 
-std::pair<qint64, qint64> measureChild(const QString &mode)
+// Child process: the six result views of a finished review in the tabs of one window.
+int showReview()
+{
+    WebPageEnvironment environment(BundledScripts::defaultDirectory());
+    QWidget window;
+    window.resize(1200, 800);
+    auto *tabs = new QTabWidget(&window);
+    auto *windowLayout = new QVBoxLayout(&window);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->addWidget(tabs);
+    std::vector<LazyWebView *> views;
+    auto addTab = [&](QWidget *content, LazyWebView *view) {
+        auto *area = new QScrollArea;
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        layout->addWidget(content);
+        layout->addStretch(1);
+        area->setWidgetResizable(true);
+        area->setWidget(column);
+        tabs->addTab(area, QString::number(tabs->count() + 1));
+        views.push_back(view);
+    };
+    for (const QString &answer :
+         {SampleAnswers::longAnswer(30000), SampleAnswers::longAnswer(20000), SampleAnswers::longAnswer(12000),
+          SampleAnswers::longAnswer(6000), SampleAnswers::riskTable()}) {
+        auto *view = new MarkdownWebView(environment);
+        view->setMarkdown(answer);
+        addTab(view, view);
+    }
+    auto *section = new MermaidSectionView(environment);
+    section->setContent(SampleAnswers::flowchart());
+    addTab(section, section->diagramView());
+    window.show();
+
+    // Each tab once in turn, as the user reads the review.
+    std::vector<int> settledHeights;
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        LazyWebView *view = views[i];
+        waitUntil([&] { return view->page() != nullptr; });
+        QTest::qWait(2500);
+        settledHeights.push_back(view->heightConstraint().value_or(0));
+    }
+    tabs->setCurrentIndex(0);
+    QTest::qWait(5000);
+    const TreeMemory memory = memoryOfTree(QCoreApplication::applicationPid());
+
+    // Back to a tab that has been hidden for a while: until its page shows its content again.
+    LazyWebView *again = views[1];
+    const bool wasDiscarded = again->isPageDiscarded();
+    bool loaded = false;
+    QObject::connect(again, &LazyWebView::pageLoaded, [&loaded] { loaded = true; });
+    QElapsedTimer timer;
+    timer.start();
+    tabs->setCurrentIndex(1);
+    waitUntil([&] { return !wasDiscarded || loaded; });
+    const double loadedMs = timer.nsecsElapsed() / 1e6;
+    waitUntil([&] {
+        return evaluate(again->page(), u"document.querySelectorAll('#content p').length"_s).toInt() > 0 &&
+               again->heightConstraint() == settledHeights[1];
+    });
+    const double showAgainMs = timer.nsecsElapsed() / 1e6;
+    if (qEnvironmentVariableIsSet("PACTORA_BENCH_DETAIL"))
+        std::fprintf(stderr, "  shown again: loaded after %.1f ms, content after %.1f ms, page timings %s\n", loadedMs,
+                     showAgainMs, qPrintable(evaluate(again->page(), navigationTimings).toString()));
+    std::printf("%.1f %d\n", showAgainMs, wasDiscarded ? 1 : 0);
+    printMemory(memory);
+    return 0;
+}
+
+struct ChildResult {
+    QList<QByteArray> firstLine;
+    TreeMemory memory;
+};
+
+ChildResult runChild(const QStringList &arguments)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {u"--show"_s, mode});
-    if (!child.waitForFinished(180000) || child.exitCode() != 0) {
-        std::fprintf(stderr, "child %s failed: %s\n", qPrintable(mode), child.readAllStandardError().constData());
-        return {0, 0};
+    child.setProcessChannelMode(qEnvironmentVariableIsSet("PACTORA_BENCH_DETAIL") ? QProcess::ForwardedErrorChannel
+                                                                                  : QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(300000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "child %s failed: %s\n", qPrintable(arguments.join(u' ')),
+                     child.readAllStandardError().constData());
+        return {};
     }
-    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
-    return {fields.value(0).toLongLong(), fields.value(1).toLongLong()};
+    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+    if (lines.size() < 2)
+        return {};
+    const QList<QByteArray> fields = lines.last().split(' ');
+    ChildResult result;
+    result.firstLine = lines.at(lines.size() - 2).split(' ');
+    result.memory = {fields.value(0).toLongLong(), fields.value(1).toLongLong(), fields.value(2).toLongLong(),
+                     fields.value(3).toInt()};
+    return result;
+}
+
+double ratio(qint64 a, qint64 b)
+{
+    return b > 0 ? double(a) / double(b) : 0.0;
 }
 
 } // namespace
@@ -226,8 +346,10 @@ int main(int argc, char **argv)
     WebPageEnvironment::registerPageScheme();
     const QStringList arguments = app.arguments();
     if (arguments.size() >= 3 && arguments.at(1) == u"--show"_s)
-        return showOnePage(arguments.at(2));
-    const int rounds = arguments.size() >= 2 ? std::max(1, arguments.at(1).toInt()) : 7;
+        return showOnePage(arguments.at(2), arguments.value(3).toInt());
+    if (arguments.size() >= 2 && arguments.at(1) == u"--review"_s)
+        return showReview();
+    const int rounds = arguments.size() >= 2 ? std::max(0, arguments.at(1).toInt()) : 7;
 
     const QString markdown = SampleAnswers::longAnswer(answerCharacters);
     std::printf("answer: %lld characters\n", static_cast<long long>(markdown.size()));
@@ -271,20 +393,32 @@ int main(int argc, char **argv)
         bare.show();
         bareTimes.push_back(timeBareView(bare, rendered));
     }
-    const double viewMedian = median(viewTimes);
-    const double bareMedian = median(bareTimes);
-    std::printf("time to settled height (median of %d): MarkdownWebView %.1f ms, bare QWebEngineView %.1f ms, ratio "
-                "%.2f (goal <= 1.3)\n",
-                rounds, viewMedian, bareMedian, viewMedian / bareMedian);
+    const double viewMedian = rounds > 0 ? median(viewTimes) : 0;
+    const double bareMedian = rounds > 0 ? median(bareTimes) : 1;
+    if (rounds > 0)
+        std::printf(
+            "time to settled height (median of %d): MarkdownWebView %.1f ms, bare QWebEngineView %.1f ms, ratio "
+            "%.2f (goal <= 1.3)\n",
+            rounds, viewMedian, bareMedian, viewMedian / bareMedian);
 
-    const auto [appRss, appPss] = measureChild(u"app"_s);
-    const auto [bareRss, barePss] = measureChild(u"bare"_s);
-    std::printf("memory of the process tree: MarkdownWebView RSS %lld KiB / PSS %lld KiB, bare QWebEngineView RSS %lld "
-                "KiB / PSS %lld KiB\n",
-                static_cast<long long>(appRss), static_cast<long long>(appPss), static_cast<long long>(bareRss),
-                static_cast<long long>(barePss));
-    if (bareRss > 0 && barePss > 0)
-        std::printf("memory ratio: RSS %.2f, PSS %.2f (goal <= 1.5)\n", double(appRss) / double(bareRss),
-                    double(appPss) / double(barePss));
+    const ChildResult single = runChild({u"--show"_s, u"app"_s});
+    const ChildResult bareChild =
+        runChild({u"--show"_s, u"bare"_s, QString::fromLatin1(single.firstLine.value(0, "800"))});
+    std::printf("one long answer, process tree at the same settled height (%s px): MarkdownWebView Private_Dirty %lld "
+                "KiB / PSS %lld KiB, bare QWebEngineView Private_Dirty %lld KiB / PSS %lld KiB\n",
+                single.firstLine.value(0).constData(), static_cast<long long>(single.memory.privateDirtyKiB),
+                static_cast<long long>(single.memory.pssKiB), static_cast<long long>(bareChild.memory.privateDirtyKiB),
+                static_cast<long long>(bareChild.memory.pssKiB));
+    std::printf("memory ratio: Private_Dirty %.2f, PSS %.2f (goal <= 1.15)\n",
+                ratio(single.memory.privateDirtyKiB, bareChild.memory.privateDirtyKiB),
+                ratio(single.memory.pssKiB, bareChild.memory.pssKiB));
+
+    const ChildResult review = runChild({u"--review"_s});
+    std::printf(
+        "six result views, each shown once: process tree PSS %.1f MiB (goal <= 450), Private_Dirty %.1f MiB, "
+        "RSS %.1f MiB, %d processes; showing a tab again took %s ms (goal <= 500; its page had been put away: %s)\n",
+        review.memory.pssKiB / 1024.0, review.memory.privateDirtyKiB / 1024.0, review.memory.rssKiB / 1024.0,
+        review.memory.processes, review.firstLine.value(0).constData(),
+        review.firstLine.value(1) == "1" ? "yes" : "no");
     return 0;
 }

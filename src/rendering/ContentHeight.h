@@ -12,10 +12,10 @@ inline constexpr int markdownInitial = 200;
 inline constexpr int markdownMinimum = 160;
 inline constexpr int inlineDiagramInitial = 288;
 inline constexpr int inlineDiagramMinimum = 200;
-// The tallest a page view gets. The engine draws a view into one GPU texture; far beyond this
-// (about 16,000 device pixels on common GPUs and on HiDPI screens) the view stays blank. A page
-// taller than this scrolls inside its view instead.
-inline constexpr int maximumViewHeight = 8000;
+// The tallest a page view gets. The engine keeps several buffers of the view's full size, so a
+// view as tall as a long answer costs hundreds of megabytes (and far beyond 16,000 device pixels it
+// stays blank). A page taller than this scrolls inside its view instead.
+inline constexpr int maximumViewHeight = 2000;
 
 // A positive number (integer or floating point, as the web channel delivers it), else nothing:
 // strings, booleans, objects, zero and negative values are ignored.

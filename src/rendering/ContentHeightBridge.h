@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QVariant>
 
-// The objects a page's injected bridge talks to over the web channel.
+// The objects a page's injected bridge (in its own script world) talks to over the web channel.
 
 // Behind window.webkit.messageHandlers.contentHeight: post(height).
 class ContentHeightBridge : public QObject
@@ -18,7 +18,8 @@ Q_SIGNALS:
     void received(const QVariant &body);
 };
 
-// Receives the address of a link the user really clicked (a trusted click, not one a script made).
+// Receives the address of a link the bridge saw clicked (a trusted click event); the page checks
+// against what the view saw of the user before anything opens.
 class LinkClickBridge : public QObject
 {
     Q_OBJECT

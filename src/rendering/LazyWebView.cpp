@@ -7,8 +7,11 @@
 #include "rendering/WebPageEnvironment.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineScript>
 
 #include <utility>
 
@@ -19,6 +22,10 @@ LazyWebView::LazyWebView(WebPageEnvironment &environment, std::optional<HeightRu
     , m_environment(environment)
     , m_heightRule(heightRule)
 {
+    m_discardTimer = new QTimer(this);
+    m_discardTimer->setSingleShot(true);
+    m_discardTimer->setInterval(discardDelayMs);
+    connect(m_discardTimer, &QTimer::timeout, this, &LazyWebView::discardPage);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_heightRule) {
@@ -63,10 +70,56 @@ QSize LazyWebView::minimumSizeHint() const
 void LazyWebView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_discardTimer->stop();
     if (!m_webView) {
         createWebView();
         reload();
+        return;
     }
+    restorePage();
+}
+
+void LazyWebView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Only views that follow their content are put away: the zoom view lives only while its sheet
+    // is open, and its page has a magnification to keep.
+    if (m_page && m_heightRule)
+        m_discardTimer->start();
+}
+
+bool LazyWebView::isPageDiscarded() const
+{
+    return m_page && m_page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded;
+}
+
+void LazyWebView::discardPage()
+{
+    // A page still loading is put away once it has loaded (the load restarts the timer), so the
+    // page the engine reloads later is the one the view shows now.
+    if (!m_page || isVisible() || m_loading || isPageDiscarded() || m_page->devToolsPage())
+        return;
+    QPointer<LazyWebView> self(this);
+    m_page->runJavaScript(u"[scrollX, scrollY]"_s, [self](const QVariant &result) {
+        if (!self || !self->m_page || self->isVisible() || self->m_loading || self->isPageDiscarded())
+            return;
+        const QVariantList point = result.toList();
+        if (point.size() == 2 && (point.at(0).toDouble() != 0 || point.at(1).toDouble() != 0))
+            self->m_scrollToRestore = QPointF(point.at(0).toDouble(), point.at(1).toDouble());
+        self->m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+        self->m_environment.pageWorkSettled();
+    });
+}
+
+void LazyWebView::restorePage()
+{
+    if (!isPageDiscarded())
+        return;
+    // Active again, the engine loads the page's address, whose HTML is still published. (An
+    // update that arrived meanwhile is loaded once that has finished: a load started now would be
+    // replaced by the engine's own.)
+    m_loading = true;
+    m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
 }
 
 void LazyWebView::createWebView()
@@ -79,15 +132,38 @@ void LazyWebView::createWebView()
     auto *links = new LinkClickBridge(m_page);
     channel->registerObject(u"externalLink"_s, links);
     connect(links, &LinkClickBridge::clicked, m_page, &ResultWebPage::openLink);
-    m_page->setWebChannel(channel);
+    // The channel lives in the bridge's own script world: page scripts cannot reach it.
+    m_page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
     m_webView->setPage(m_page);
+    connect(m_webView, &PassthroughWebView::userActivated, m_page, &ResultWebPage::noteUserActivation);
     layout()->addWidget(m_webView);
     // Messages are applied from the event loop, after the call that delivered them has returned.
     connect(m_bridge, &ContentHeightBridge::received, this, &LazyWebView::takeReportedHeight, Qt::QueuedConnection);
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    // Only loads of the page the view shows now count: a page put away and brought back may
+    // still finish loading an address the view has since replaced.
+    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.url().adjusted(QUrl::RemoveFragment) != m_currentUrl)
+            return;
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            // A new document starts with the page's own overflow rule again; the view's rule for
+            // tall pages is applied anew when the page reports its height.
+            m_loading = true;
+            m_scrollsItself = false;
+            m_webView->setForwardsWheel(true);
+            return;
+        }
+        m_loading = false;
+        if (std::exchange(m_reloadWhenShown, false)) {
+            reload();
+            return;
+        }
+        const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
         if (ok)
             readScrollHeight();
         pageLoadFinished();
+        if (!isVisible() && m_heightRule)
+            m_discardTimer->start();
+        m_environment.pageWorkSettled();
         Q_EMIT pageLoaded(ok);
     });
     webViewCreated();
@@ -97,12 +173,18 @@ void LazyWebView::reload()
 {
     if (!m_webView)
         return;
+    m_scrollToRestore.reset();
+    if (isPageDiscarded()) {
+        m_reloadWhenShown = true;
+        return;
+    }
     // A new document starts with the page's own overflow rule again.
     m_scrollsItself = false;
     m_webView->setForwardsWheel(true);
-    const QUrl url = m_environment.publishPage(this, pageHtml());
-    m_page->expectNavigation(url);
-    m_page->load(url);
+    m_loading = true;
+    m_currentUrl = m_environment.publishPage(this, pageHtml());
+    m_page->expectNavigation(m_currentUrl);
+    m_page->load(m_currentUrl);
 }
 
 void LazyWebView::readScrollHeight()
@@ -144,6 +226,9 @@ void LazyWebView::takeReportedHeight(const QVariant &body)
     if (!height)
         return;
     setScrollsItself(ContentHeight::needsOwnScrolling(*height));
+    // A page brought back goes to where it was scrolled, once it can scroll again.
+    if (const std::optional<QPointF> scroll = std::exchange(m_scrollToRestore, std::nullopt))
+        m_page->runJavaScript(u"scrollTo(%1, %2)"_s.arg(scroll->x()).arg(scroll->y()));
     const int constraint = ContentHeight::viewHeight(*height, m_heightRule->minimum);
     if (m_heightConstraint == constraint)
         return;

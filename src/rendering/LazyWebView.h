@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QPointF>
+#include <QUrl>
 #include <QWidget>
 
 #include <optional>
 
 class ContentHeightBridge;
 class PassthroughWebView;
+class QTimer;
 class ResultWebPage;
 class WebPageEnvironment;
 
@@ -13,6 +16,10 @@ class WebPageEnvironment;
 // only when it is first shown (so opening the application does not start the web engine), loads
 // its page again on every update, and, when it follows its content, takes the height the page
 // reports ("contentHeight" messages and the scrollHeight read after loading).
+//
+// A view that follows its content and stays hidden for a moment (a result tab not shown) has its
+// page discarded by the engine, which frees the page's renderer; shown again, the page is loaded
+// from the same HTML and comes back as it was, scrolled where it was.
 class LazyWebView : public QWidget
 {
     Q_OBJECT
@@ -34,6 +41,11 @@ public:
     std::optional<int> heightConstraint() const { return m_heightConstraint; }
     // Whether the page is taller than a view may be and scrolls inside the view.
     bool scrollsItself() const { return m_scrollsItself; }
+    // Whether the page has been put away while the view is hidden.
+    bool isPageDiscarded() const;
+
+    // How long a view stays hidden before its page is discarded.
+    static constexpr int discardDelayMs = 2000;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -45,6 +57,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     // Loads the current page again (before the first show there is nothing to load yet).
     void reload();
     virtual QString pageHtml() const = 0;
@@ -57,6 +70,8 @@ private:
     void takeReportedHeight(const QVariant &body);
     void readScrollHeight();
     void setScrollsItself(bool scrolls);
+    void discardPage();
+    void restorePage();
 
     WebPageEnvironment &m_environment;
     std::optional<HeightRule> m_heightRule;
@@ -65,4 +80,11 @@ private:
     ResultWebPage *m_page = nullptr;
     ContentHeightBridge *m_bridge = nullptr;
     bool m_scrollsItself = false;
+    bool m_loading = false;
+    QUrl m_currentUrl;
+    // An update arrived while the page was discarded: load it when shown.
+    bool m_reloadWhenShown = false;
+    // Where the page was scrolled when it was discarded, until it has been scrolled back.
+    std::optional<QPointF> m_scrollToRestore;
+    QTimer *m_discardTimer = nullptr;
 };

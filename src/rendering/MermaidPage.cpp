@@ -7,11 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace MermaidPage {
 
-std::optional<QString> bundledMermaidBase64(const QString &directory)
-{
-    return BundledScripts::base64OfScript(directory, u"mermaid.min"_s, 1024, u"[Mermaid Placeholder]"_s);
-}
-
 QString escapedForTemplateString(const QString &code)
 {
     QString escaped = code;
@@ -29,16 +24,12 @@ QString html(const QString &diagram, MermaidWebViewLayout layout, const QString 
 {
     using PagePieces::piece;
     const bool zoom = layout == MermaidWebViewLayout::zoom;
-    const std::optional<QString> library = bundledMermaidBase64(scriptDirectory);
-    const QString libraryTag =
-        library ? piece(u"mermaid-library-open.html"_s) + *library + piece(u"mermaid-library-close.html"_s)
-                : u"<script src=\""_s + QString::fromUtf16(BundledScripts::cdnBaseURL) +
-                      u"/npm/mermaid@10/dist/mermaid.min.js\"></script>"_s;
     return piece(u"mermaid-head-overflow.html"_s) + (zoom ? u"auto"_s : u"hidden"_s) +
            piece(u"mermaid-head-padding.html"_s) + (zoom ? u"24px"_s : u"12px"_s) + piece(u"mermaid-head-svg.html"_s) +
            piece(zoom ? u"mermaid-svg-zoom.css"_s : u"mermaid-svg-inline.css"_s) +
-           piece(u"mermaid-node-styles.html"_s) + libraryTag + piece(u"mermaid-script-open.html"_s) +
-           escapedForTemplateString(diagram) + piece(u"mermaid-script-close.html"_s);
+           piece(u"mermaid-node-styles.html"_s) + BundledScripts::scriptTag(scriptDirectory, BundledScripts::mermaid) +
+           piece(u"mermaid-script-open.html"_s) + escapedForTemplateString(diagram) +
+           piece(u"mermaid-script-close.html"_s);
 }
 
 } // namespace MermaidPage

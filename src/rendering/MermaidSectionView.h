@@ -1,12 +1,14 @@
 #pragma once
 
+// The zoom sheet is held through a QPointer, which needs the complete type wherever this is used.
+#include "rendering/MermaidZoomSheet.h"
+
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
 class MermaidWebView;
-class MermaidZoomSheet;
 class QLabel;
 class QToolButton;
 class WebPageEnvironment;

@@ -14,12 +14,12 @@ bool PageRequestFilter::isAllowed(const QUrl &url)
     if (scheme == QLatin1String(WebPageEnvironment::pageScheme) || scheme == u"data"_s || scheme == u"blob"_s ||
         scheme == u"about"_s || scheme == u"devtools"_s)
         return true;
-    static const QString cdn = QString::fromUtf16(BundledScripts::cdnBaseURL);
-    static const QStringList fallbacks = {
-        cdn + u"/npm/dompurify@3.0.6/dist/purify.min.js"_s,
-        cdn + u"/npm/marked@12.0.2/marked.min.js"_s,
-        cdn + u"/npm/mermaid@10/dist/mermaid.min.js"_s,
-    };
+    static const QStringList fallbacks = [] {
+        QStringList addresses;
+        for (const BundledScripts::Library &library : BundledScripts::libraries)
+            addresses.append(BundledScripts::cdnUrl(library));
+        return addresses;
+    }();
     return fallbacks.contains(url.toString(QUrl::FullyEncoded));
 }
 

@@ -1,5 +1,6 @@
 #include "rendering/PageSchemeHandler.h"
 
+#include "rendering/PageAddresses.h"
 #include "rendering/WebPageEnvironment.h"
 
 #include <QBuffer>
@@ -12,13 +13,15 @@ PageSchemeHandler::PageSchemeHandler(const WebPageEnvironment &environment, QObj
 
 void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
-    const QByteArray html = m_environment.publishedPage(job->requestUrl());
-    if (html.isEmpty()) {
+    const QUrl url = job->requestUrl();
+    const std::optional<QString> library = PageAddresses::libraryBaseName(url);
+    const QByteArray body = library ? m_environment.libraryScript(*library) : m_environment.publishedPage(url);
+    if (body.isEmpty()) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
     auto *buffer = new QBuffer(job);
-    buffer->setData(html);
+    buffer->setData(body);
     buffer->open(QIODevice::ReadOnly);
-    job->reply(QByteArrayLiteral("text/html"), buffer);
+    job->reply(library ? QByteArrayLiteral("text/javascript") : QByteArrayLiteral("text/html"), buffer);
 }

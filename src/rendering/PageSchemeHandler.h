@@ -4,7 +4,8 @@
 
 class WebPageEnvironment;
 
-// Answers requests for page URLs with the HTML the environment holds for them.
+// Answers requests for page URLs with the HTML the environment holds for them, and requests for
+// the bundled libraries with the library files.
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler
 {
     Q_OBJECT

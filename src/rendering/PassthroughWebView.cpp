@@ -5,7 +5,10 @@
 #include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QWebEnginePage>
 #include <QWheelEvent>
 
@@ -21,8 +24,15 @@ bool PassthroughWebView::event(QEvent *event)
 {
     // The engine draws into a child widget it creates itself; wheel events arrive there.
     if (event->type() == QEvent::ChildPolished) {
-        if (auto *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
+        if (auto *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType()) {
             child->installEventFilter(this);
+            // That widget is a Qt Quick scene. By default a hidden one keeps its scene graph and
+            // its full-size buffers; a result page in a tab not shown needs neither.
+            if (auto *scene = qobject_cast<QQuickWidget *>(child)) {
+                scene->quickWindow()->setPersistentSceneGraph(false);
+                scene->quickWindow()->setPersistentGraphics(false);
+            }
+        }
     }
     return QWebEngineView::event(event);
 }
@@ -31,7 +41,23 @@ bool PassthroughWebView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Wheel && watched != this && m_forwardsWheel)
         forwardWheel(static_cast<QWheelEvent *>(event));
+    // Seen here before the page gets it, so the click it makes finds the action already noted.
+    if (watched != this && isUserActivation(event))
+        Q_EMIT userActivated();
     return QWebEngineView::eventFilter(watched, event);
+}
+
+bool PassthroughWebView::isUserActivation(const QEvent *event)
+{
+    // Only the windowing system (or a test standing in for the user) delivers these to the
+    // widget; nothing a page does can make one.
+    if (event->type() == QEvent::MouseButtonRelease)
+        return true;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<const QKeyEvent *>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    return false;
 }
 
 void PassthroughWebView::forwardWheel(QWheelEvent *event)

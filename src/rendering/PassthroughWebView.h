@@ -16,12 +16,18 @@ public:
     void setForwardsWheel(bool forwards) { m_forwardsWheel = forwards; }
     bool forwardsWheel() const { return m_forwardsWheel; }
 
+Q_SIGNALS:
+    // The user released a mouse button or pressed Enter over the page: the only moments a link
+    // in it may open.
+    void userActivated();
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    static bool isUserActivation(const QEvent *event);
     void forwardWheel(QWheelEvent *event);
     void showInspector();
 

@@ -12,6 +12,7 @@ ResultWebPage::ResultWebPage(WebPageEnvironment &environment, QObject *parent)
     : QWebEnginePage(environment.profile(), parent)
     , m_environment(environment)
 {
+    m_clock.start();
     scripts().insert(environment.pageScripts());
     QWebEngineSettings *s = settings();
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -35,8 +36,12 @@ ResultWebPage::ResultWebPage(WebPageEnvironment &environment, QObject *parent)
 
 bool ResultWebPage::opensExternally(const QUrl &url)
 {
-    const QString scheme = url.scheme();
-    return url.isValid() && (scheme == u"http"_s || scheme == u"https"_s || scheme == u"mailto"_s);
+    return LinkOpenGate::opensExternally(url);
+}
+
+void ResultWebPage::noteUserActivation()
+{
+    m_linkGate.noteUserActivation(m_clock.elapsed());
 }
 
 bool ResultWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
@@ -55,7 +60,7 @@ bool ResultWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type
 void ResultWebPage::openLink(const QString &address)
 {
     const QUrl url(address, QUrl::StrictMode);
-    if (opensExternally(url))
+    if (m_linkGate.allows(url, m_clock.elapsed()))
         m_environment.openExternalLink(url);
 }
 

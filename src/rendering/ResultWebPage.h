@@ -1,13 +1,16 @@
 #pragma once
 
+#include "rendering/LinkOpenGate.h"
+
+#include <QElapsedTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 
 class WebPageEnvironment;
 
 // A result page that stays on the HTML it was given: it cannot navigate anywhere else or open
-// windows. A link the user clicks goes to the system browser instead (openLink, called by the
-// page's bridge for trusted clicks only).
+// windows. A link the user clicks goes to the system browser instead: the page's bridge asks
+// (openLink), and the page decides from what it saw of the user whether to believe it.
 class ResultWebPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -19,6 +22,10 @@ public:
 
     // Whether a link of this kind is handed to the system browser when clicked.
     static bool opensExternally(const QUrl &url);
+    // The view saw the user release a mouse button or press Enter over the page.
+    void noteUserActivation();
+    // Opens the address in the system browser if it follows such an action closely (see
+    // LinkOpenGate); otherwise does nothing.
     void openLink(const QString &address);
 
 Q_SIGNALS:
@@ -32,4 +39,6 @@ protected:
 private:
     WebPageEnvironment &m_environment;
     QUrl m_expectedUrl;
+    LinkOpenGate m_linkGate;
+    QElapsedTimer m_clock;
 };

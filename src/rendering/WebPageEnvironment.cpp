@@ -1,15 +1,22 @@
 #include "rendering/WebPageEnvironment.h"
 
+#include "rendering/BundledScripts.h"
+#include "rendering/PagePolicy.h"
 #include "rendering/PageRequestFilter.h"
 #include "rendering/PageSchemeHandler.h"
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineUrlScheme>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -25,30 +32,39 @@ QString readResource(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
-// qwebchannel.js is wrapped into the bridge's own function scope, so the page sees only the
-// message handler, not the channel library.
-QWebEngineScript contentHeightBridgeScript()
+QWebEngineScript documentCreationScript(const QString &name, QWebEngineScript::ScriptWorldId world,
+                                        const QString &source)
 {
-    const QString bridge = readResource(u":/rendering/pages/content-height-bridge.js"_s);
-    const QString channelLibrary = readResource(u":/qtwebchannel/qwebchannel.js"_s);
     QWebEngineScript script;
-    script.setName(u"pactora-content-height"_s);
+    script.setName(name);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setWorldId(world);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(u"(function () {\n"_s + channelLibrary + u"\n"_s + bridge + u"\n})();\n"_s);
+    script.setSourceCode(source);
     return script;
+}
+
+// The web channel and the link catcher live in a world of their own, which no script of the page
+// can reach; qwebchannel.js is wrapped into the bridge's own function scope even there. The page
+// talks to the bridge only through DOM events: its height, and the clicks the user makes.
+QWebEngineScript pageBridgeScript()
+{
+    const QString bridge = readResource(u":/rendering/pages/page-bridge.js"_s);
+    const QString channelLibrary = readResource(u":/qtwebchannel/qwebchannel.js"_s);
+    return documentCreationScript(u"pactora-page-bridge"_s, QWebEngineScript::ApplicationWorld,
+                                  u"(function () {\n"_s + channelLibrary + u"\n"_s + bridge + u"\n})();\n"_s);
+}
+
+QWebEngineScript contentHeightScript()
+{
+    return documentCreationScript(u"pactora-content-height"_s, QWebEngineScript::MainWorld,
+                                  readResource(u":/rendering/pages/content-height-bridge.js"_s));
 }
 
 QWebEngineScript diagramNaturalSizeScript()
 {
-    QWebEngineScript script;
-    script.setName(u"pactora-diagram-size"_s);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    script.setSourceCode(readResource(u":/rendering/pages/diagram-natural-size.js"_s));
-    return script;
+    return documentCreationScript(u"pactora-diagram-size"_s, QWebEngineScript::MainWorld,
+                                  readResource(u":/rendering/pages/diagram-natural-size.js"_s));
 }
 
 } // namespace
@@ -91,7 +107,8 @@ QWebEngineProfile *WebPageEnvironment::profile()
     m_profile->installUrlSchemeHandler(QByteArray(pageScheme), m_schemeHandler);
     // The pages' helpers go into each result page, not the profile: the inspector runs in this
     // profile too and must stay as the engine made it.
-    m_pageScripts = {contentHeightBridgeScript(), diagramNaturalSizeScript()};
+    // The bridge first, so it listens before the page can say anything.
+    m_pageScripts = {pageBridgeScript(), contentHeightScript(), diagramNaturalSizeScript()};
     // Pages have nothing to download; a hostile page must not be able to write files.
     connect(m_profile, &QWebEngineProfile::downloadRequested, this,
             [](QWebEngineDownloadRequest *download) { download->cancel(); });
@@ -100,11 +117,8 @@ QWebEngineProfile *WebPageEnvironment::profile()
 
 QUrl WebPageEnvironment::publishPage(const QObject *owner, const QString &html)
 {
-    QUrl url;
-    url.setScheme(QString::fromLatin1(pageScheme));
-    url.setHost(u"result"_s);
-    url.setPath(u"/page-"_s + QString::number(m_nextPageNumber++) + u".html"_s);
-    m_pages.insert(owner, {url, html.toUtf8()});
+    const QUrl url = PageAddresses::pageUrl(m_nextPageNumber++);
+    m_pages.insert(owner, {url, PagePolicy::withContentSecurityPolicy(html).toUtf8()});
     return url;
 }
 
@@ -120,6 +134,31 @@ QByteArray WebPageEnvironment::publishedPage(const QUrl &url) const
             return page.second;
     }
     return {};
+}
+
+QByteArray WebPageEnvironment::libraryScript(const QString &baseName) const
+{
+    if (auto cached = m_libraries.constFind(baseName); cached != m_libraries.cend())
+        return *cached;
+    const std::optional<BundledScripts::Library> library = BundledScripts::libraryNamed(baseName);
+    if (!library)
+        return {};
+    const QByteArray script = BundledScripts::libraryFile(m_scriptDirectory, *library).value_or(QByteArray());
+    m_libraries.insert(baseName, script);
+    return script;
+}
+
+void WebPageEnvironment::pageWorkSettled()
+{
+#ifdef __GLIBC__
+    if (!m_trimTimer) {
+        m_trimTimer = new QTimer(this);
+        m_trimTimer->setSingleShot(true);
+        m_trimTimer->setInterval(1500);
+        connect(m_trimTimer, &QTimer::timeout, this, [] { malloc_trim(0); });
+    }
+    m_trimTimer->start();
+#endif
 }
 
 void WebPageEnvironment::setExternalLinkHandler(std::function<void(const QUrl &)> handler)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rendering/PageAddresses.h"
+
 #include <QHash>
 #include <QObject>
 #include <QUrl>
@@ -7,6 +9,7 @@
 
 #include <functional>
 
+class QTimer;
 class QWebEngineProfile;
 class PageRequestFilter;
 class PageSchemeHandler;
@@ -23,7 +26,7 @@ class WebPageEnvironment : public QObject
 public:
     // The scheme the pages are served under. Pages carrying a whole library exceed what
     // QWebEnginePage::setHtml accepts (2 MB), so the HTML is handed over by a scheme handler.
-    static constexpr char pageScheme[] = "pactora-page";
+    static constexpr const char *pageScheme = PageAddresses::scheme;
 
     // Registers the page scheme with the web engine. Must run before any web engine object
     // exists (the application calls it first thing in main); later calls do nothing.
@@ -41,11 +44,20 @@ public:
     // The scripts every result page runs at document creation (its message channel and helpers).
     const QList<QWebEngineScript> &pageScripts() const { return m_pageScripts; }
 
-    // Makes html loadable under a fresh URL and drops what was published earlier for the same
-    // owner; the caller loads the returned URL.
+    // Makes html loadable under a fresh URL, with the pages' Content-Security-Policy, and drops
+    // what was published earlier for the same owner; the caller loads the returned URL. The page
+    // stays published until the owner publishes again or withdraws, so a page the engine has
+    // discarded can be loaded again.
     QUrl publishPage(const QObject *owner, const QString &html);
     void withdrawPages(const QObject *owner);
     QByteArray publishedPage(const QUrl &url) const;
+    // The bundled library a page loads from the page scheme (read once, then kept), or nothing
+    // when the folder holds no real file of it.
+    QByteArray libraryScript(const QString &baseName) const;
+
+    // A page finished loading or was put away. Once pages have been quiet for a moment, the heap
+    // the page work freed is handed back to the system (the allocator keeps it otherwise).
+    void pageWorkSettled();
 
     // Opens a link the user clicked in a page; the system browser by default. Tests replace it.
     void setExternalLinkHandler(std::function<void(const QUrl &)> handler);
@@ -58,6 +70,8 @@ private:
     PageSchemeHandler *m_schemeHandler = nullptr;
     QList<QWebEngineScript> m_pageScripts;
     QHash<const QObject *, QPair<QUrl, QByteArray>> m_pages;
+    mutable QHash<QString, QByteArray> m_libraries;
     quint64 m_nextPageNumber = 1;
+    QTimer *m_trimTimer = nullptr;
     std::function<void(const QUrl &)> m_externalLinkHandler;
 };

@@ -1,12 +1,16 @@
 #include "rendering/BundledScripts.h"
 #include "rendering/ContentHeight.h"
+#include "rendering/LinkOpenGate.h"
 #include "rendering/MarkdownPage.h"
 #include "rendering/MermaidCode.h"
 #include "rendering/MermaidPage.h"
 #include "rendering/MermaidZoom.h"
+#include "rendering/PageAddresses.h"
+#include "rendering/PagePolicy.h"
 #include "rendering/PageRequestFilter.h"
 #include "rendering/ResultWebPage.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -106,44 +110,45 @@ TEST(ContentHeight, acceptsOnlyPositiveNumbersAndKeepsTheFloor)
     EXPECT_EQ(ContentHeight::viewHeight(40, 160), 160);
     EXPECT_EQ(ContentHeight::viewHeight(900.2, 160), 901);
     EXPECT_EQ(ContentHeight::viewHeight(150, 200), 200);
-    EXPECT_EQ(ContentHeight::viewHeight(8000, 160), 8000);
-    EXPECT_EQ(ContentHeight::viewHeight(25000, 160), 8000);
-    EXPECT_EQ(ContentHeight::viewHeight(1e300, 160), 8000);
-    EXPECT_FALSE(ContentHeight::needsOwnScrolling(8000));
-    EXPECT_TRUE(ContentHeight::needsOwnScrolling(8000.5));
+    EXPECT_EQ(ContentHeight::viewHeight(2000, 160), 2000);
+    EXPECT_EQ(ContentHeight::viewHeight(25000, 160), 2000);
+    EXPECT_EQ(ContentHeight::viewHeight(1e300, 160), 2000);
+    EXPECT_FALSE(ContentHeight::needsOwnScrolling(2000));
+    EXPECT_TRUE(ContentHeight::needsOwnScrolling(2000.5));
 }
 
 TEST(BundledScripts, usesOnlyRealLibraryFiles)
 {
+    using BundledScripts::libraryFile;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path();
-    EXPECT_FALSE(MarkdownPage::bundledScriptBase64(u"marked.min"_s, folder));
+    EXPECT_FALSE(libraryFile(folder, BundledScripts::marked));
 
     // 100 bytes, 256 bytes: too small to be the library.
     writeFile(folder + u"/marked.min.js"_s, QByteArray(100, 'x'));
-    EXPECT_FALSE(MarkdownPage::bundledScriptBase64(u"marked.min"_s, folder));
+    EXPECT_FALSE(libraryFile(folder, BundledScripts::marked));
     writeFile(folder + u"/marked.min.js"_s, QByteArray(256, 'x'));
-    EXPECT_FALSE(MarkdownPage::bundledScriptBase64(u"marked.min"_s, folder));
+    EXPECT_FALSE(libraryFile(folder, BundledScripts::marked));
 
     writeFile(folder + u"/marked.min.js"_s, QByteArray(300, 'x') + "[Placeholder]");
-    EXPECT_FALSE(MarkdownPage::bundledScriptBase64(u"marked.min"_s, folder));
+    EXPECT_FALSE(libraryFile(folder, BundledScripts::marked));
 
     const QByteArray library = "/* marked */ " + QByteArray(257, 'm') + "\xff";
     writeFile(folder + u"/marked.min.js"_s, library);
-    EXPECT_EQ(MarkdownPage::bundledScriptBase64(u"marked.min"_s, folder), QString::fromLatin1(library.toBase64()));
+    EXPECT_EQ(libraryFile(folder, BundledScripts::marked), library);
 
     // A file that is not UTF-8 is not a placeholder, whatever it contains.
     writeFile(folder + u"/dompurify.min.js"_s, QByteArray(300, 'x') + "[Placeholder]\xff\xfe");
-    EXPECT_TRUE(MarkdownPage::bundledScriptBase64(u"dompurify.min"_s, folder));
+    EXPECT_TRUE(libraryFile(folder, BundledScripts::dompurify));
 
     // The mermaid library must be larger than 1024 bytes and has its own placeholder marker.
     writeFile(folder + u"/mermaid.min.js"_s, QByteArray(1024, 'x'));
-    EXPECT_FALSE(MermaidPage::bundledMermaidBase64(folder));
+    EXPECT_FALSE(libraryFile(folder, BundledScripts::mermaid));
     writeFile(folder + u"/mermaid.min.js"_s, QByteArray(2000, 'x') + "[Mermaid Placeholder]");
-    EXPECT_FALSE(MermaidPage::bundledMermaidBase64(folder));
+    EXPECT_FALSE(libraryFile(folder, BundledScripts::mermaid));
     writeFile(folder + u"/mermaid.min.js"_s, QByteArray(2000, 'x') + "[Placeholder]");
-    EXPECT_TRUE(MermaidPage::bundledMermaidBase64(folder));
+    EXPECT_TRUE(libraryFile(folder, BundledScripts::mermaid));
 }
 
 TEST(MarkdownPage, assemblesPiecesAroundTheBase64Text)
@@ -154,20 +159,20 @@ TEST(MarkdownPage, assemblesPiecesAroundTheBase64Text)
     const QString page = MarkdownPage::html(markdown, dir.path());
     EXPECT_TRUE(page.startsWith(u"<!DOCTYPE html>\n<html>\n<head>\n    <meta charset=\"utf-8\" />"_s));
     EXPECT_TRUE(page.contains(
-        u"    </style>\n    <script src=\"https://cdn.jsdelivr.net/npm/dompurify@3.0.6/dist/purify.min.js\"></script>\n"
+        u"    </style>\n    <script src=\"https://cdn.jsdelivr.net/npm/dompurify@3.5.1/dist/purify.min.js\"></script>\n"
         u"    <script src=\"https://cdn.jsdelivr.net/npm/marked@12.0.2/marked.min.js\"></script>\n</head>"_s));
     EXPECT_TRUE(page.contains(u"const markdown = decodeBase64Unicode('"_s +
                               QString::fromLatin1(markdown.toUtf8().toBase64()) + u"');\n"_s));
     EXPECT_FALSE(page.contains(u"标题"_s));
     EXPECT_TRUE(page.endsWith(u"    </script>\n</body>\n</html>"_s));
 
+    // A real local library is served to the page by the page scheme.
     writeFile(dir.path() + u"/marked.min.js"_s, QByteArray(400, 'm'));
-    const QString embedded = MarkdownPage::html(QString(), dir.path());
-    EXPECT_TRUE(embedded.contains(u"<script>\n    const markedSource = atob('"_s +
-                                  QString::fromLatin1(QByteArray(400, 'm').toBase64()) +
-                                  u"');\n    (function(){eval(markedSource);})();\n</script>"_s));
-    EXPECT_TRUE(embedded.contains(u"purify.min.js\"></script>\n    <script>\n    const markedSource"_s));
-    EXPECT_TRUE(embedded.contains(u"decodeBase64Unicode('');"_s));
+    const QString local = MarkdownPage::html(QString(), dir.path());
+    EXPECT_TRUE(
+        local.contains(u"purify.min.js\"></script>\n    <script src=\"pactora-page://result/library/marked.min.js\">"
+                       u"</script>\n</head>"_s));
+    EXPECT_TRUE(local.contains(u"decodeBase64Unicode('');"_s));
 }
 
 TEST(MermaidPage, layoutsDifferInOverflowPaddingAndSvgRule)
@@ -186,6 +191,10 @@ TEST(MermaidPage, layoutsDifferInOverflowPaddingAndSvgRule)
     EXPECT_TRUE(inlinePage.contains(
         u"    </style>\n    <script src=\"https://cdn.jsdelivr.net/npm/mermaid@10/dist/mermaid.min.js\"></script>\n    <script>\n"_s));
     EXPECT_TRUE(inlinePage.contains(u"const code = `graph TD\nA-->B`;\n"_s));
+    writeFile(dir.path() + u"/mermaid.min.js"_s, QByteArray(2000, 'm'));
+    EXPECT_TRUE(
+        MermaidPage::html(u"graph TD\nA-->B"_s, MermaidWebViewLayout::zoom, dir.path())
+            .contains(u"    </style>\n    <script src=\"pactora-page://result/library/mermaid.min.js\"></script>\n"_s));
 }
 
 TEST(PageSafety, onlyThePagesAndTheLibraryFallbacksAreReachable)
@@ -193,12 +202,13 @@ TEST(PageSafety, onlyThePagesAndTheLibraryFallbacksAreReachable)
     const char *allowed[] = {
         "pactora-page://result/page-3.html",
         "data:image/png;base64,AAAA",
-        "https://cdn.jsdelivr.net/npm/dompurify@3.0.6/dist/purify.min.js",
+        "https://cdn.jsdelivr.net/npm/dompurify@3.5.1/dist/purify.min.js",
         "https://cdn.jsdelivr.net/npm/marked@12.0.2/marked.min.js",
         "https://cdn.jsdelivr.net/npm/mermaid@10/dist/mermaid.min.js",
     };
     const char *blocked[] = {
         "https://cdn.jsdelivr.net/npm/evil@1/x.js",
+        "https://cdn.jsdelivr.net/npm/dompurify@3.0.6/dist/purify.min.js",
         "https://cdn.jsdelivr.net/npm/marked@12.0.2/marked.min.js?x=1",
         "http://cdn.jsdelivr.net/npm/marked@12.0.2/marked.min.js",
         "https://example.com/track.png",
@@ -217,4 +227,72 @@ TEST(PageSafety, onlyThePagesAndTheLibraryFallbacksAreReachable)
     EXPECT_FALSE(ResultWebPage::opensExternally(QUrl(u"file:///etc/passwd"_s)));
     EXPECT_FALSE(ResultWebPage::opensExternally(QUrl(u"javascript:alert(1)"_s)));
     EXPECT_FALSE(ResultWebPage::opensExternally(QUrl(u"pactora-page://result/page-1.html#x"_s)));
+}
+
+TEST(PageSafety, linksOpenOnlyRightAfterTheUsersOwnActionAndSpacedOut)
+{
+    const QUrl link(u"https://example.com/terms"_s);
+    LinkOpenGate gate;
+    // No action of the user: nothing opens, however often the page asks.
+    EXPECT_FALSE(gate.allows(link, 10));
+    gate.noteUserActivation(1000);
+    EXPECT_FALSE(gate.allows(QUrl(u"javascript:alert(1)"_s), 1010));
+    EXPECT_FALSE(gate.allows(QUrl(u"file:///etc/passwd"_s), 1010));
+    EXPECT_TRUE(gate.allows(link, 1050));
+    // One action, one open.
+    EXPECT_FALSE(gate.allows(link, 1060));
+    // A new action too soon after an open still waits for the interval.
+    gate.noteUserActivation(1500);
+    EXPECT_FALSE(gate.allows(link, 1510));
+    EXPECT_TRUE(gate.allows(link, 1050 + LinkOpenGate::minimumIntervalMs));
+    // An action long past no longer counts.
+    gate.noteUserActivation(5000);
+    EXPECT_FALSE(gate.allows(link, 5000 + LinkOpenGate::activationWindowMs + 1));
+    gate.noteUserActivation(9000);
+    EXPECT_TRUE(gate.allows(QUrl(u"mailto:legal@example.com"_s), 9000 + LinkOpenGate::activationWindowMs));
+}
+
+TEST(PageSafety, libraryAddressesNameOnlyALibraryFile)
+{
+    EXPECT_EQ(PageAddresses::libraryUrl(u"marked.min").toString(), u"pactora-page://result/library/marked.min.js"_s);
+    EXPECT_EQ(PageAddresses::libraryBaseName(PageAddresses::libraryUrl(u"mermaid.min")), u"mermaid.min"_s);
+    const char *others[] = {
+        "pactora-page://result/page-1.html",
+        "pactora-page://result/library/marked.min.js?x=1",
+        "pactora-page://result/library/../page-1.html",
+        "pactora-page://result/library/a/b.js",
+        "pactora-page://other/library/marked.min.js",
+        "https://result/library/marked.min.js",
+    };
+    for (const char *address : others)
+        EXPECT_FALSE(PageAddresses::libraryBaseName(QUrl(QString::fromLatin1(address)))) << address;
+}
+
+TEST(PageSafety, policyNamesEachInlineScriptByHashAndComesBeforeAnyScript)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString page = MarkdownPage::html(u"# 标题"_s, dir.path());
+    const QString served = PagePolicy::withContentSecurityPolicy(page);
+    const qsizetype policyAt = served.indexOf(u"<meta http-equiv=\"Content-Security-Policy\""_s);
+    ASSERT_GT(policyAt, served.indexOf(u"<meta charset=\"utf-8\" />"_s));
+    EXPECT_LT(policyAt, served.indexOf(u"<script"_s));
+    // Apart from the policy, the page is unchanged.
+    const qsizetype lineEnd = served.indexOf(u'\n', policyAt);
+    EXPECT_EQ(QString(served).remove(policyAt - 4, lineEnd - policyAt + 5), page);
+
+    const QString policy = PagePolicy::contentSecurityPolicy(page);
+    const QString scriptStart = u"<script>"_s;
+    const qsizetype start = page.indexOf(scriptStart) + scriptStart.size();
+    const QByteArray body = page.mid(start, page.indexOf(u"</script>"_s, start) - start).toUtf8();
+    EXPECT_TRUE(policy.contains(
+        u"'sha256-"_s + QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toBase64()) +
+        u"'"_s));
+    EXPECT_EQ(policy.count(u"'sha256-"_s), 1);
+    for (const char *part : {"default-src 'none'", "object-src 'none'", "frame-src 'none'", "form-action 'none'",
+                             "connect-src 'none'", "base-uri 'none'", "pactora-page://result/library/",
+                             "https://cdn.jsdelivr.net/npm/marked@12.0.2/marked.min.js"})
+        EXPECT_TRUE(policy.contains(QString::fromLatin1(part))) << part;
+    for (const char *absent : {"unsafe-eval", "script-src 'unsafe-inline", "https:;", "*"})
+        EXPECT_FALSE(policy.contains(QString::fromLatin1(absent))) << absent;
 }

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -221,7 +222,7 @@ TEST_F(MarkdownPageTest, pageTallerThanAViewMayBeScrollsInsideIt)
 
 TEST_F(MarkdownPageTest, wheelOverThePageScrollsTheSurroundingPane)
 {
-    const QString longAnswer = numberedParagraphs(80);
+    const QString longAnswer = numberedParagraphs(45);
     ScrollingPane pane;
     MarkdownWebView &view = pane.add(new MarkdownWebView(environment));
     render(view, pane, longAnswer);
@@ -316,4 +317,80 @@ TEST_F(MarkdownPageTest, inspectorIsLeftAsTheEngineMadeIt)
     EXPECT_EQ(WebTest::evaluate(&inspector, u"typeof window.webkit"_s).toString(), u"undefined"_s);
     EXPECT_EQ(WebTest::evaluate(view.page(), u"typeof window.webkit.messageHandlers.contentHeight"_s).toString(),
               u"object"_s);
+}
+
+TEST_F(MarkdownPageTest, pageOfAHiddenTabIsPutAwayAndComesBackAsItWas)
+{
+    QTabWidget tabs;
+    tabs.resize(800, 600);
+    auto addTab = [&tabs](MarkdownWebView *view) {
+        auto *pane = new QScrollArea;
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        layout->addWidget(view);
+        layout->addStretch(1);
+        pane->setWidgetResizable(true);
+        pane->setWidget(column);
+        tabs.addTab(pane, QString::number(tabs.count() + 1));
+        return view;
+    };
+    MarkdownWebView *longView = addTab(new MarkdownWebView(environment));
+    MarkdownWebView *shortView = addTab(new MarkdownWebView(environment));
+    longView->setMarkdown(numberedParagraphs(400));
+    shortView->setMarkdown(u"本合同无明显风险。"_s);
+    tabs.show();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return longView->heightConstraint() == ContentHeight::maximumViewHeight; }));
+    ASSERT_TRUE(longView->scrollsItself());
+    ASSERT_TRUE(WebTest::waitForScript(longView->page(), u"scrollTo(0, 900), scrollY === 900"_s));
+
+    tabs.setCurrentIndex(1);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return longView->isPageDiscarded(); }));
+    EXPECT_FALSE(shortView->isPageDiscarded());
+
+    QSignalSpy loaded(longView, &LazyWebView::pageLoaded);
+    tabs.setCurrentIndex(0);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !loaded.isEmpty(); }));
+    EXPECT_TRUE(loaded.constFirst().constFirst().toBool());
+    EXPECT_FALSE(longView->isPageDiscarded());
+    // Full content, the same height, scrolled where it was, and it still scrolls to its end.
+    ASSERT_TRUE(WebTest::waitForScript(longView->page(), u"scrollY === 900"_s));
+    EXPECT_EQ(longView->heightConstraint(), ContentHeight::maximumViewHeight);
+    EXPECT_TRUE(longView->scrollsItself());
+    EXPECT_EQ(evaluate(*longView, u"document.querySelectorAll('#content p').length"_s).toInt(), 400);
+    EXPECT_TRUE(WebTest::waitForScript(
+        longView->page(),
+        u"scrollTo(0, 1e9), scrollY > 0 && Math.abs(scrollY + innerHeight - document.documentElement.scrollHeight) <= 1"_s));
+
+    // An answer replaced while its page is put away shows the new answer when its tab comes back.
+    tabs.setCurrentIndex(0);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return shortView->isPageDiscarded(); }));
+    shortView->setMarkdown(u"# 新的结论"_s);
+    tabs.setCurrentIndex(1);
+    ASSERT_TRUE(WebTest::waitForScript(shortView->page(),
+                                       u"document.getElementById('content').textContent.includes('新的结论')"_s));
+}
+
+TEST_F(MarkdownPageTest, switchingTabsQuicklyWhilePagesLoadLeavesNoBlankView)
+{
+    QTabWidget tabs;
+    tabs.resize(800, 600);
+    QList<MarkdownWebView *> views;
+    for (int i = 0; i < 4; ++i) {
+        auto *view = new MarkdownWebView(environment);
+        view->setMarkdown(numberedParagraphs(20 + 40 * i));
+        tabs.addTab(view, QString::number(i + 1));
+        views.append(view);
+    }
+    tabs.show();
+    for (int round = 0; round < 12; ++round) {
+        tabs.setCurrentIndex(round % 4);
+        QTest::qWait(round % 3 == 0 ? 5 : 150);
+    }
+    // Every tab, shown once more, has its whole answer, whatever was under way when it was hidden.
+    for (int i = 0; i < 4; ++i) {
+        tabs.setCurrentIndex(i);
+        ASSERT_TRUE(WebTest::waitForScript(views[i]->page(),
+                                           u"document.querySelectorAll('#content p').length === %1"_s.arg(20 + 40 * i)))
+            << i;
+    }
 }

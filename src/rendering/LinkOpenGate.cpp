@@ -1,0 +1,27 @@
+#include "rendering/LinkOpenGate.h"
+
+using namespace Qt::StringLiterals;
+
+bool LinkOpenGate::opensExternally(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return url.isValid() && (scheme == u"http"_s || scheme == u"https"_s || scheme == u"mailto"_s);
+}
+
+void LinkOpenGate::noteUserActivation(qint64 nowMs)
+{
+    m_activationAt = nowMs;
+}
+
+bool LinkOpenGate::allows(const QUrl &url, qint64 nowMs)
+{
+    if (!opensExternally(url))
+        return false;
+    if (!m_activationAt || nowMs < *m_activationAt || nowMs - *m_activationAt > activationWindowMs)
+        return false;
+    if (m_lastOpenAt && nowMs - *m_lastOpenAt < minimumIntervalMs)
+        return false;
+    m_activationAt.reset();
+    m_lastOpenAt = nowMs;
+    return true;
+}
