@@ -1,5 +1,7 @@
 #include "appstate/AppState.h"
 #include "rendering/WebPageEnvironment.h"
+#include "settings/QtTranslations.h"
+#include "settings/SettingsCommand.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -36,6 +38,9 @@ int main(int argc, char **argv)
 
     QCoro::connect(AppState::create(), &window, [&](std::unique_ptr<AppState> created) {
         state = std::move(created);
+        // Qt's own texts in the interface language, and the settings menu and sheet.
+        new QtTranslations(state.get(), &window);
+        new SettingsCommand(state.get(), &window);
         window.show();
     });
     return app.exec();
