@@ -64,7 +64,6 @@ SettingsSheetView::SettingsSheetView(AppState *state, QWidget *parent)
 
 SettingsSheetView::SettingsSheetView(AppState *state, Options options, QWidget *parent)
     : QDialog(parent)
-    , m_state(state)
     , m_openLink(options.openLink ? std::move(options.openLink) : LinkOpener(openWithSystem))
     , m_model(new SettingsViewModel(this))
     , m_updateFlow(new UpdateCheckFlow(

@@ -63,7 +63,6 @@ private:
     void showUpdateAlert();
     void openDownload(const UpdateAlert &alert);
 
-    QPointer<AppState> m_state;
     LinkOpener m_openLink;
     SettingsViewModel *m_model;
     UpdateCheckFlow *m_updateFlow;
