@@ -2,6 +2,8 @@
 #include "appstate/SingleInstance.h"
 #include "core/AppPaths.h"
 #include "rendering/WebPageEnvironment.h"
+#include "settings/QtTranslations.h"
+#include "settings/SettingsCommand.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -41,6 +43,10 @@ int main(int argc, char **argv)
     QMainWindow window;
     window.setWindowTitle(u"PactoraReview"_s);
     window.resize(1200, 800);
+
+    // Qt's own texts in the interface language, and the settings menu and sheet.
+    new QtTranslations(state.get(), &window);
+    new SettingsCommand(state.get(), &window);
 
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
         window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
