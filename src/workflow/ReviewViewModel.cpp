@@ -7,9 +7,11 @@
 #include "engine/ReviewService.h"
 
 #include <QCoroFuture>
+#include <QCoroTimer>
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <chrono>
 #include <exception>
 #include <variant>
 
@@ -228,6 +230,10 @@ QCoro::Task<> ReviewViewModel::prepareDocument(QUrl url, CancellationToken cance
     const QString path = localPath(url);
     QFuture<PreparationOutcome> reading =
         QtConcurrent::run([loader, path, limit] { return readDocument(loader, path, limit); });
+    // Give the event loop one turn even when a small file is read before we get to wait for it,
+    // so that whoever picked the file always sees the read in progress when selectFile returns.
+    QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await turn;
     const PreparationOutcome outcome = co_await reading;
 
     // Cancelled (another file, a reset, a history entry shown, or this view model destroyed):
