@@ -1,10 +1,13 @@
 #include "ui/MainView.h"
 
 #include "appstate/AppState.h"
+#include "core/L.h"
 #include "ui/HistoryShellView.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 
@@ -30,6 +33,28 @@ MainView::MainView(AppState &appState, WebPageEnvironment &environment, QWidget 
     setMinimumSize(minimumWidth, minimumHeight);
     setCentralWidget(m_shellView);
     restoreGeometryFromSettings();
+
+    // The application menu's one command: opens the settings sheet. Its title is fixed Chinese.
+    QMenu *menu = menuBar()->addMenu(u"PactoraReview"_s);
+    menu->setObjectName(u"applicationMenu"_s);
+    QAction *settings = menu->addAction(L::settingsCommandTitle);
+    settings->setObjectName(u"settingsMenuAction"_s);
+    // Ctrl+comma everywhere, and the desktop's own preferences shortcut where it has one.
+    QList<QKeySequence> shortcuts{QKeySequence(Qt::CTRL | Qt::Key_Comma)};
+    for (const QKeySequence &platform : QKeySequence::keyBindings(QKeySequence::Preferences)) {
+        if (!shortcuts.contains(platform))
+            shortcuts.append(platform);
+    }
+    settings->setShortcuts(shortcuts);
+    settings->setShortcutContext(Qt::ApplicationShortcut);
+    settings->setMenuRole(QAction::PreferencesRole);
+    connect(settings, &QAction::triggered, this, [this] { m_appState.setIsShowingSettings(true); });
+    menu->addSeparator();
+    QAction *quit = menu->addAction(L::text(u"退出"_s, u"Quit"_s));
+    quit->setObjectName(u"quitMenuAction"_s);
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
     connect(&m_appState, &AppState::isShowingSettingsChanged, this, &MainView::syncSettingsSheet);
 }
 
