@@ -30,7 +30,7 @@ MainView::MainView(AppState &appState, WebPageEnvironment &environment, QWidget 
 {
     setObjectName(u"mainView"_s);
     setWindowTitle(u"PactoraReview"_s);
-    setMinimumSize(minimumWidth, minimumHeight);
+    setMinimumSize(minimumWindowWidth, minimumWindowHeight);
     setCentralWidget(m_shellView);
     restoreGeometryFromSettings();
 
@@ -67,7 +67,7 @@ void MainView::restoreGeometryFromSettings()
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
         const QSize size(std::min(1200, available.width() * 9 / 10), std::min(800, available.height() * 9 / 10));
-        resize(size.expandedTo(QSize(minimumWidth, minimumHeight)));
+        resize(size.expandedTo(QSize(minimumWindowWidth, minimumWindowHeight)));
         move(available.center() - rect().center());
     }
     const QSettings state(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),

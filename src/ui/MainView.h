@@ -20,8 +20,8 @@ public:
     // The open settings sheet, if any.
     QWidget *settingsSheet() const { return m_settingsSheet; }
 
-    static constexpr int minimumWidth = 720;
-    static constexpr int minimumHeight = 520;
+    static constexpr int minimumWindowWidth = 720;
+    static constexpr int minimumWindowHeight = 520;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
