@@ -1,6 +1,8 @@
 #include "app/PactoraReviewApp.h"
 
 #include "rendering/WebPageEnvironment.h"
+#include "settings/QtTranslations.h"
+#include "settings/SettingsCommand.h"
 #include "ui/MainView.h"
 
 #include <QApplication>
@@ -24,7 +26,12 @@ PactoraReviewApp::PactoraReviewApp(AppState::Services services, const QString &s
     , m_state(AppState::build(std::move(services)))
     , m_environment(std::make_unique<WebPageEnvironment>(scriptDirectory))
     , m_window(std::make_unique<MainView>(*m_state, *m_environment))
-{}
+{
+    // Qt's own texts in the interface language, and the settings menu command and sheet; both
+    // belong to the window.
+    new QtTranslations(m_state.get(), m_window.get());
+    m_settingsCommand = new SettingsCommand(m_state.get(), m_window.get());
+}
 
 PactoraReviewApp::~PactoraReviewApp()
 {

@@ -9,6 +9,7 @@
 #include <memory>
 
 class MainView;
+class SettingsCommand;
 class WebPageEnvironment;
 
 // The application: one AppState for the life of the process and the one window that shows it.
@@ -29,6 +30,8 @@ public:
     AppState &state() const { return *m_state; }
     MainView &window() const { return *m_window; }
     WebPageEnvironment &environment() const { return *m_environment; }
+    // The settings menu command and its sheet (owned by the window).
+    SettingsCommand *settingsCommand() const { return m_settingsCommand; }
 
     // Shows the window, or brings it to the front when it is already shown.
     void showWindow();
@@ -39,4 +42,5 @@ private:
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<WebPageEnvironment> m_environment;
     std::unique_ptr<MainView> m_window;
+    SettingsCommand *m_settingsCommand = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/L.h"
+
 #include <QString>
 
 #include <exception>
@@ -17,4 +19,13 @@ struct TransportError : std::exception {
         , cancelled(cancelled)
     {}
     const char *what() const noexcept override { return "transport error"; }
+
+    // Qt reports its own idle timeout as an aborted transfer; this is what the user reads instead,
+    // in the interface language like Qt's own (translated) network texts.
+    static TransportError idleTimeout()
+    {
+        return TransportError(L::text(QStringLiteral("请求超时：长时间未收到任何数据。"),
+                                      QStringLiteral("The request timed out: no data was received for too long.")),
+                              false);
+    }
 };

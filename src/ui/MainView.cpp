@@ -1,13 +1,15 @@
 #include "ui/MainView.h"
 
 #include "appstate/AppState.h"
-#include "core/L.h"
 #include "ui/HistoryShellView.h"
+#include "ui/ReviewResultsView.h"
+#include "ui/ReviewWorkspaceView.h"
+#include "workflow/HistoryShell.h"
 
-#include <QAction>
+#include <QSplitter>
+
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 
@@ -26,36 +28,34 @@ const QString windowStateFile = u"WindowState"_s;
 MainView::MainView(AppState &appState, WebPageEnvironment &environment, QWidget *parent)
     : QMainWindow(parent)
     , m_appState(appState)
-    , m_shellView(new HistoryShellView(appState, environment, this))
+    , m_environment(environment)
+    , m_shell(new HistoryShell(&appState, &appState.historyController(), this))
+    , m_shellView(new HistoryShellView(appState, *m_shell, environment, this))
 {
     setObjectName(u"mainView"_s);
     setWindowTitle(u"PactoraReview"_s);
     setMinimumSize(minimumWindowWidth, minimumWindowHeight);
     setCentralWidget(m_shellView);
     restoreGeometryFromSettings();
+    connect(&m_appState, &AppState::languageChanged, this, &MainView::rebuildScreens);
+}
 
-    // The application menu's one command: opens the settings sheet. Its title is fixed Chinese.
-    QMenu *menu = menuBar()->addMenu(u"PactoraReview"_s);
-    menu->setObjectName(u"applicationMenu"_s);
-    QAction *settings = menu->addAction(L::settingsCommandTitle);
-    settings->setObjectName(u"settingsMenuAction"_s);
-    // Ctrl+comma everywhere, and the desktop's own preferences shortcut where it has one.
-    QList<QKeySequence> shortcuts{QKeySequence(Qt::CTRL | Qt::Key_Comma)};
-    for (const QKeySequence &platform : QKeySequence::keyBindings(QKeySequence::Preferences)) {
-        if (!shortcuts.contains(platform))
-            shortcuts.append(platform);
-    }
-    settings->setShortcuts(shortcuts);
-    settings->setShortcutContext(Qt::ApplicationShortcut);
-    settings->setMenuRole(QAction::PreferencesRole);
-    connect(settings, &QAction::triggered, this, [this] { m_appState.setIsShowingSettings(true); });
-    menu->addSeparator();
-    QAction *quit = menu->addAction(L::text(u"退出"_s, u"Quit"_s));
-    quit->setObjectName(u"quitMenuAction"_s);
-    quit->setShortcut(QKeySequence::Quit);
-    quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, this, &QWidget::close);
-    connect(&m_appState, &AppState::isShowingSettingsChanged, this, &MainView::syncSettingsSheet);
+void MainView::rebuildScreens()
+{
+    ReviewWorkspaceView *old = m_shellView->workspace();
+    const WorkspaceTab tab = old->selectedTab();
+    const SubmissionStep step = old->submissionView()->activeStep();
+    const ResultTab resultTab = old->resultsView()->selectedTab();
+    const QList<int> sizes = m_shellView->splitter()->sizes();
+
+    auto *rebuilt = new HistoryShellView(m_appState, *m_shell, m_environment, this);
+    rebuilt->splitter()->setSizes(sizes);
+    rebuilt->workspace()->submissionView()->setActiveStep(step);
+    rebuilt->workspace()->resultsView()->setSelectedTab(resultTab);
+    rebuilt->workspace()->setSelectedTab(tab);
+    std::unique_ptr<QWidget> previous(takeCentralWidget());
+    m_shellView = rebuilt;
+    setCentralWidget(m_shellView);
 }
 
 MainView::~MainView() = default;
@@ -83,12 +83,4 @@ void MainView::closeEvent(QCloseEvent *event)
                     windowStateFile);
     state.setValue(geometryKey, saveGeometry());
     QMainWindow::closeEvent(event);
-}
-
-void MainView::syncSettingsSheet()
-{
-    // The settings sheet comes with the settings screens; until they are part of the window the
-    // flag is simply given back, so the button never leaves the application stuck.
-    if (m_appState.isShowingSettings() && !m_settingsSheet)
-        m_appState.setIsShowingSettings(false);
 }

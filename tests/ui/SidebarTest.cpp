@@ -3,6 +3,7 @@
 #include "support/SampleRecords.h"
 #include "ui/HistoryListModel.h"
 #include "ui/HistorySidebar.h"
+#include "ui/MainView.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -143,4 +144,30 @@ TEST_F(ScreenTest, tenThousandEntriesAndLongOrRightToLeftTitlesKeepTheSidebarInt
     QCoreApplication::processEvents();
     EXPECT_EQ(view->sidebar()->width(), width);
     EXPECT_EQ(list->horizontalScrollBar()->isVisible(), false);
+}
+
+TEST_F(SidebarTest, savingAnotherLanguageRedrawsTheScreensAndKeepsTheReviewAndSelection)
+{
+    view.reset();
+    MainView window(*state, environment);
+    window.show();
+    auto *shellView = window.shellView();
+    ASSERT_TRUE(waitUntil([&] { return window.shell().selectedRecordID().has_value(); }));
+    const auto selected = window.shell().selectedRecordID();
+    shellView->workspace()->setSelectedTab(WorkspaceTab::submission);
+
+    Settings english = state->settings();
+    english.language = AppLanguage::english;
+    state->setSettings(english);
+
+    auto *title = window.findChild<QLabel *>(u"historyTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), u"History"_s);
+    EXPECT_EQ(window.findChild<QLineEdit *>(u"historySearchField"_s)->placeholderText(), u"Search contracts"_s);
+    EXPECT_EQ(window.findChild<QPushButton *>(u"newReviewButton"_s)->text(), u"New Review"_s);
+    EXPECT_EQ(window.shell().selectedRecordID(), selected);
+    EXPECT_EQ(window.shellView()->sidebar()->selectedRecordID(), selected);
+    EXPECT_EQ(window.shellView()->workspace()->selectedTab(), WorkspaceTab::submission);
+    // Stored titles and the date pattern stay as they are.
+    EXPECT_EQ(window.shellView()->sidebar()->model()->index(1).data().toString(), u"LEASE contract"_s);
 }

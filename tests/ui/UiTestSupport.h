@@ -30,13 +30,15 @@ public:
     void TearDown() override
     {
         view.reset();
+        shell.reset();
         WorkflowTest::TearDown();
     }
 
     void build()
     {
         view.reset();
-        view = std::make_unique<HistoryShellView>(*state, environment);
+        shell = std::make_unique<HistoryShell>(state.get(), &state->historyController());
+        view = std::make_unique<HistoryShellView>(*state, *shell, environment);
         view->resize(1100, 760);
         view->workspace()->setFileChooserHook([this]() -> std::optional<QList<QUrl>> {
             if (!nextFile)
@@ -69,6 +71,7 @@ public:
     bool enabled(const QString &name) const { return find(name) && find(name)->isEnabled(); }
 
     WebPageEnvironment environment{QString()};
+    std::unique_ptr<HistoryShell> shell;
     std::unique_ptr<HistoryShellView> view;
     std::optional<QUrl> nextFile;
 };
