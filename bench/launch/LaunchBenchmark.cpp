@@ -16,6 +16,7 @@
 #include "rendering/MermaidSectionView.h"
 #include "rendering/MermaidWebView.h"
 #include "rendering/MermaidZoomSheet.h"
+#include "rendering/ResultWebPage.h"
 #include "rendering/WebPageEnvironment.h"
 #include "ui/HistoryShellView.h"
 #include "ui/MainView.h"

@@ -7,6 +7,7 @@
 #include "ui/UiStyle.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -43,9 +44,13 @@ HistorySidebar::HistorySidebar(QWidget *parent)
     m_newReview->setObjectName(u"newReviewButton"_s);
     m_newReview->setFlat(true);
     UiStyle::apply(m_newReview, UiStyle::Text::bodySemibold);
-    m_newReview->setStyleSheet(u"QPushButton { text-align: left; padding: 6px 6px; }"_s);
     connect(m_newReview, &QPushButton::clicked, this, &HistorySidebar::newReviewRequested);
-    column->addWidget(m_newReview);
+    // At the leading edge of its row (no style sheet, so it keeps following the palette).
+    auto *newReviewRow = new QHBoxLayout;
+    newReviewRow->setContentsMargins(0, 0, 0, 0);
+    newReviewRow->addWidget(m_newReview);
+    newReviewRow->addStretch(1);
+    column->addLayout(newReviewRow);
 
     m_body = new QStackedWidget(this);
     m_list = new QListView(m_body);

@@ -228,10 +228,10 @@ QWidget *ReviewResultsView::buildSuccessPage()
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setCheckable(true);
         button->setAutoRaise(true);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_tabButtons->addButton(button, int(tab));
         segments->addWidget(button);
     }
+    segments->addStretch(1);
     connect(m_tabButtons, &QButtonGroup::idClicked, this, [this](int id) { setSelectedTab(ResultTab(id)); });
     results->contentLayout()->addWidget(selector);
     m_tabPages = new QStackedWidget(results);

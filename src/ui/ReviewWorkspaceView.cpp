@@ -58,7 +58,10 @@ ReviewWorkspaceView::ReviewWorkspaceView(AppState *appState, ReviewViewModel *vi
         QWidget *page = tab == WorkspaceTab::submission ? static_cast<QWidget *>(m_submission)
                         : tab == WorkspaceTab::results  ? static_cast<QWidget *>(m_results)
                                                         : m_conversation;
-        m_tabs->addTab(page, Icons::icon(WorkspaceTabs::symbol(tab)), WorkspaceTabs::title(tab));
+        // "&" would turn the next letter into a mnemonic ("Q&A").
+        QString label = WorkspaceTabs::title(tab);
+        m_tabs->addTab(page, Icons::icon(WorkspaceTabs::symbol(tab)), label.replace(u'&', u"&&"_s));
+        m_tabs->setTabToolTip(int(tab), WorkspaceTabs::title(tab));
         m_tabs->tabBar()->setTabData(int(tab), int(tab));
     }
     m_tabs->tabBar()->setAccessibleName(L::text(u"工作区"_s, u"Workspace"_s));

@@ -42,11 +42,24 @@ qreal StepRowButton::drawnOpacity() const
     return m_state == StepVisualState::locked ? 0.45 : 1.0;
 }
 
+// Titles and captions wrap within the sidebar's width rather than being cut off.
 QSize StepRowButton::sizeHint() const
 {
-    const int text = QFontMetrics(UiStyle::font(UiStyle::Text::headline)).height() +
-                     QFontMetrics(UiStyle::font(UiStyle::Text::caption)).height() + 2;
-    return QSize(180, std::max(circle, text) + 2 * verticalPadding);
+    const int textWidth = textColumnWidth();
+    const int textHeight = QFontMetrics(UiStyle::font(UiStyle::Text::headline))
+                         .boundingRect(0, 0, textWidth, 1000, Qt::TextWordWrap, text())
+                         .height() +
+                     QFontMetrics(UiStyle::font(UiStyle::Text::caption))
+                         .boundingRect(0, 0, textWidth, 1000, Qt::TextWordWrap, SubmissionSteps::caption(m_step))
+                         .height() +
+                     2;
+    return QSize(180, std::max(circle, textHeight) + 2 * verticalPadding);
+}
+
+int StepRowButton::textColumnWidth() const
+{
+    // The sidebar is 220 wide with 20 of padding on each side.
+    return 180 - circle - gap;
 }
 
 void StepRowButton::paintEvent(QPaintEvent *)
@@ -98,18 +111,19 @@ void StepRowButton::paintEvent(QPaintEvent *)
     const QFontMetrics headMetrics(headline);
     const QFontMetrics captionMetrics(caption);
     const int textLeft = circle + gap;
-    const int textWidth = width() - textLeft;
-    const int textHeight = headMetrics.height() + 2 + captionMetrics.height();
-    int y = (height() - textHeight) / 2;
+    const int textWidth = textColumnWidth();
+    const QRect titleBox = headMetrics.boundingRect(0, 0, textWidth, 1000, Qt::TextWordWrap, text());
+    const QRect captionBox =
+        captionMetrics.boundingRect(0, 0, textWidth, 1000, Qt::TextWordWrap, SubmissionSteps::caption(m_step));
+    int y = (height() - titleBox.height() - 2 - captionBox.height()) / 2;
     painter.setFont(headline);
     painter.setPen(pal.color(QPalette::WindowText));
-    painter.drawText(QRect(textLeft, y, textWidth, headMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     headMetrics.elidedText(text(), Qt::ElideRight, textWidth));
-    y += headMetrics.height() + 2;
+    painter.drawText(QRect(textLeft, y, textWidth, titleBox.height()), Qt::AlignLeft | Qt::TextWordWrap, text());
+    y += titleBox.height() + 2;
     painter.setFont(caption);
     painter.setPen(UiStyle::secondary(pal));
-    painter.drawText(QRect(textLeft, y, textWidth, captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     captionMetrics.elidedText(SubmissionSteps::caption(m_step), Qt::ElideRight, textWidth));
+    painter.drawText(QRect(textLeft, y, textWidth, captionBox.height()), Qt::AlignLeft | Qt::TextWordWrap,
+                     SubmissionSteps::caption(m_step));
 
     if (hasFocus()) {
         painter.setOpacity(1.0);

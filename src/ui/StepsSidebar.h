@@ -26,6 +26,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int textColumnWidth() const;
+
     SubmissionStep m_step;
     StepVisualState m_state = StepVisualState::locked;
 };

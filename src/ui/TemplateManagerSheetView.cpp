@@ -100,6 +100,12 @@ TemplateManagerSheetView::TemplateManagerSheetView(AppState *appState, QWidget *
     m_list->setObjectName(u"templateList"_s);
     m_list->setAccessibleName(L::text(u"模板列表"_s, u"Templates"_s));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The rows are label widgets in the text colour: a soft highlight keeps them readable.
+    QPalette listPalette = m_list->palette();
+    QColor highlight = listPalette.color(QPalette::Highlight);
+    highlight.setAlphaF(0.22);
+    listPalette.setColor(QPalette::Highlight, highlight);
+    m_list->setPalette(listPalette);
     left->addWidget(m_list, 1);
     left->addStretch(0);
     auto *leftBox = new QWidget(this);
