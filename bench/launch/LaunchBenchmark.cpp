@@ -68,20 +68,21 @@ HistoryRecord finishedRecord(int i)
     return record;
 }
 
-// Child: the application on the given home, with `count` reviews stored; prints "shown" once its
-// window is on screen, then (with showResult) opens the newest review's flowchart and prints
-// "ready" once it is drawn.
-int runApp(int count, bool showResult)
+// Writes a history of `count` finished reviews into a home (done by the parent, before timing).
+void writeHistory(const QString &home, int count)
 {
-    {
-        QList<HistoryRecord> records;
-        for (int i = 0; i < count; ++i)
-            records.append(finishedRecord(i));
-        HistoryStore store;
-        QCoro::waitFor(store.save(records));
-    }
-    QElapsedTimer sinceMain;
-    sinceMain.start();
+    QList<HistoryRecord> records;
+    for (int i = 0; i < count; ++i)
+        records.append(finishedRecord(i));
+    HistoryStore store(home + u"/data/PactoraReview/history.json"_s);
+    QCoro::waitFor(store.save(records));
+}
+
+// Child: the application on the home the parent prepared; prints "shown" once its window is on
+// screen, then (with showResult) opens the newest review's flowchart and prints "ready" once it
+// is drawn.
+int runApp(bool showResult)
+{
     PactoraReviewApp app;
     app.showWindow();
     QTimer::singleShot(0, &app, [&] {
@@ -244,7 +245,7 @@ int main(int argc, char **argv)
         WebPageEnvironment::registerPageScheme();
         QApplication application(argc, argv);
         PactoraReviewApp::configureApplication();
-        return runApp(args.value(1).toInt(), mode == u"--app-result"_s);
+        return runApp(mode == u"--app-result"_s);
     }
     if (mode == u"--bare"_s) {
         QApplication application(argc, argv);
@@ -274,10 +275,12 @@ int main(int argc, char **argv)
                        .toUtf8());
     }
 
+    writeHistory(appHome, 500);
+    writeHistory(appHome + u"-memory"_s, 1);
     QList<double> appTimes, bareTimes;
     for (int i = 0; i < runs; ++i) {
         // Alternate, so both see the same machine load.
-        appTimes.append(measure({u"--app"_s, u"500"_s}, "shown", appHome, false).shownMs);
+        appTimes.append(measure({u"--app"_s}, "shown", appHome, false).shownMs);
         bareTimes.append(measure({u"--bare"_s}, "shown", bareHome, false).shownMs);
     }
     const double app = median(appTimes);
@@ -286,7 +289,7 @@ int main(int argc, char **argv)
                 "ratio %.2f (goal <= 2)\n",
                 runs, app, bare, app / bare);
 
-    const Run appMemory = measure({u"--app-result"_s, u"1"_s}, "ready", appHome + u"-memory"_s, true);
+    const Run appMemory = measure({u"--app-result"_s}, "ready", appHome + u"-memory"_s, true);
     const Run bareMemory = measure({u"--bare-web"_s, htmlFile}, "ready", bareHome, true);
     std::printf("resident memory with a finished review's flowchart shown: app %lld kB, bare QWebEngineView %lld kB, "
                 "ratio %.2f (goal <= 1.5)\n",
