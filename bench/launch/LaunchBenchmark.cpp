@@ -34,8 +34,11 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include <QWebEnginePage>
+
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +71,28 @@ HistoryRecord finishedRecord(int i)
     return record;
 }
 
+// Prints "ready" once the page that pageOf() gives (when it has one) shows a drawn diagram, and
+// the engine has had a moment to settle.
+void reportWhenDiagramDrawn(QObject *context, std::function<QWebEnginePage *()> pageOf)
+{
+    auto *poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, pageOf] {
+        QWebEnginePage *page = pageOf();
+        if (!page)
+            return;
+        page->runJavaScript(u"!!document.querySelector('svg')"_s, [poll](const QVariant &drawn) {
+            if (!drawn.toBool() || !poll->isActive())
+                return;
+            poll->stop();
+            QTimer::singleShot(1500, [] {
+                std::printf("ready\n");
+                std::fflush(stdout);
+            });
+        });
+    });
+    poll->start(100);
+}
+
 // Writes a history of `count` finished reviews into a home (done by the parent, before timing).
 void writeHistory(const QString &home, int count)
 {
@@ -97,24 +122,13 @@ int runApp(bool showResult)
             workspace->setSelectedTab(WorkspaceTab::results);
             workspace->resultsView()->setSelectedTab(ResultTab::flowchart);
         });
-        auto *poll = new QTimer(&app);
-        QObject::connect(poll, &QTimer::timeout, &app, [workspace, poll] {
+        reportWhenDiagramDrawn(&app, [workspace]() -> QWebEnginePage * {
             auto *section =
                 qobject_cast<MermaidSectionView *>(workspace->resultsView()->tabContent(ResultTab::flowchart));
-            if (!section || !section->diagramView() || !section->diagramView()->page())
-                return;
-            section->diagramView()->page()->runJavaScript(u"!!document.querySelector('svg')"_s,
-                                                          [poll](const QVariant &v) {
-                                                              if (v.toBool() && poll->isActive()) {
-                                                                  poll->stop();
-                                                                  QTimer::singleShot(1500, [] {
-                                                                      std::printf("ready\n");
-                                                                      std::fflush(stdout);
-                                                                  });
-                                                              }
-                                                          });
+            if (!section || !section->diagramView())
+                return nullptr;
+            return section->diagramView()->page();
         });
-        poll->start(100);
     }
     return QApplication::exec();
 }
@@ -137,21 +151,8 @@ int runBareWeb(const QString &htmlFile)
     QWebEngineView view;
     view.resize(1200, 800);
     view.show();
-    QObject::connect(&view, &QWebEngineView::loadFinished, &view, [&view] {
-        auto *poll = new QTimer(&view);
-        QObject::connect(poll, &QTimer::timeout, &view, [&view, poll] {
-            view.page()->runJavaScript(u"!!document.querySelector('svg')"_s, [poll](const QVariant &v) {
-                if (v.toBool() && poll->isActive()) {
-                    poll->stop();
-                    QTimer::singleShot(1500, [] {
-                        std::printf("ready\n");
-                        std::fflush(stdout);
-                    });
-                }
-            });
-        });
-        poll->start(100);
-    });
+    QObject::connect(&view, &QWebEngineView::loadFinished, &view,
+                     [&view] { reportWhenDiagramDrawn(&view, [&view] { return view.page(); }); });
     view.load(QUrl::fromLocalFile(htmlFile));
     return QApplication::exec();
 }

@@ -1,4 +1,5 @@
 #include "ui/IconLabel.h"
+#include "settings/SheetStyle.h"
 
 #include "ui/Icons.h"
 #include "ui/UiStyle.h"
@@ -46,7 +47,7 @@ void IconLabel::setColour(const QColor &colour, bool alsoText)
 {
     m_colour = colour;
     if (alsoText)
-        UiStyle::setTextColour(m_text, colour);
+        SheetStyle::setTextColour(m_text, colour);
     refreshIcon();
 }
 

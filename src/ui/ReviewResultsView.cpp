@@ -1,4 +1,5 @@
 #include "ui/ReviewResultsView.h"
+#include "settings/SheetStyle.h"
 
 #include "appstate/AppState.h"
 #include "core/L.h"
@@ -255,7 +256,7 @@ QWidget *ReviewResultsView::buildFailurePage()
     auto *page = new QWidget;
     page->setObjectName(u"resultsFailurePage"_s);
     QVBoxLayout *column = centredColumn(page, 16);
-    column->addWidget(iconLabel(u"exclamationmark.triangle.fill"_s, UiStyle::orange(), 42, this));
+    column->addWidget(iconLabel(u"exclamationmark.triangle.fill"_s, SheetStyle::orange(), 42, this));
     column->addWidget(centredText(L::text(u"审核失败"_s, u"Review failed"_s), UiStyle::Text::headline, page, false));
     m_failureText = centredText(QString(), UiStyle::Text::callout, page, true);
     m_failureText->setObjectName(u"resultsFailureText"_s);

@@ -1,4 +1,5 @@
 #include "ui/ReviewSubmissionView.h"
+#include "settings/SheetStyle.h"
 
 #include "appstate/AppState.h"
 #include "core/L.h"
@@ -51,7 +52,7 @@ IconLabel *warning(const QString &symbol, QWidget *parent)
 {
     auto *label = new IconLabel(symbol, QString(), parent);
     UiStyle::apply(label, UiStyle::Text::callout);
-    label->setColour(UiStyle::orange(), true);
+    label->setColour(SheetStyle::orange(), true);
     label->setWordWrap(true);
     return label;
 }
@@ -248,7 +249,7 @@ QWidget *ReviewSubmissionView::buildFileCard()
     m_selectedFile->setObjectName(u"selectedFileLabel"_s);
     m_selectedFile->setWordWrap(true);
     UiStyle::apply(m_selectedFile, UiStyle::Text::callout);
-    m_selectedFile->setColour(UiStyle::green());
+    m_selectedFile->setColour(SheetStyle::green());
     selected->addWidget(m_selectedFile);
     m_documentDetail = UiStyle::label(QString(), UiStyle::Text::caption, card, true);
     m_documentDetail->setObjectName(u"documentDetailLabel"_s);

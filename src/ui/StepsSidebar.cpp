@@ -47,12 +47,12 @@ QSize StepRowButton::sizeHint() const
 {
     const int textWidth = textColumnWidth();
     const int textHeight = QFontMetrics(UiStyle::font(UiStyle::Text::headline))
-                         .boundingRect(0, 0, textWidth, 1000, Qt::TextWordWrap, text())
-                         .height() +
-                     QFontMetrics(UiStyle::font(UiStyle::Text::caption))
-                         .boundingRect(0, 0, textWidth, 1000, Qt::TextWordWrap, SubmissionSteps::caption(m_step))
-                         .height() +
-                     2;
+                               .boundingRect(0, 0, textWidth, 1000, Qt::TextWordWrap, text())
+                               .height() +
+                           QFontMetrics(UiStyle::font(UiStyle::Text::caption))
+                               .boundingRect(0, 0, textWidth, 1000, Qt::TextWordWrap, SubmissionSteps::caption(m_step))
+                               .height() +
+                           2;
     return QSize(180, std::max(circle, textHeight) + 2 * verticalPadding);
 }
 

@@ -61,31 +61,6 @@ bool isDark(const QPalette &palette)
     return palette.color(QPalette::Window).lightnessF() < 0.5;
 }
 
-QColor orange()
-{
-    return QColor(0xF0, 0x8A, 0x24);
-}
-
-QColor green()
-{
-    return QColor(0x34, 0xA8, 0x53);
-}
-
-QColor blue()
-{
-    return QColor(0x2F, 0x7B, 0xF5);
-}
-
-QColor red()
-{
-    return QColor(0xE0, 0x3E, 0x3E);
-}
-
-QColor gray()
-{
-    return QColor(0x8E, 0x8E, 0x93);
-}
-
 QLabel *label(const QString &text, Text style, QWidget *parent, bool secondaryColour)
 {
     auto *created = new QLabel(text, parent);
@@ -94,13 +69,6 @@ QLabel *label(const QString &text, Text style, QWidget *parent, bool secondaryCo
     if (secondaryColour)
         created->setForegroundRole(QPalette::PlaceholderText);
     return created;
-}
-
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
 }
 
 } // namespace UiStyle

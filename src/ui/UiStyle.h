@@ -8,7 +8,8 @@
 class QLabel;
 class QWidget;
 
-// The text styles and colours the screens share, derived from the application font and palette
+// The text styles and colours the screens share (the status tints are the settings sheet's,
+// SheetStyle), derived from the application font and palette
 // so that they follow the user's font size and a light or dark palette.
 namespace UiStyle {
 
@@ -24,15 +25,7 @@ QColor accent(const QPalette &palette);
 // Whether the palette is a dark one (light text on a dark window).
 bool isDark(const QPalette &palette);
 
-QColor orange();
-QColor green();
-QColor blue();
-QColor red();
-QColor gray();
-
 // A label in a text style; secondary labels take the faded window text colour.
 QLabel *label(const QString &text, Text style, QWidget *parent = nullptr, bool secondaryColour = false);
-// Makes a label draw its text in a fixed colour (kept across palette changes).
-void setTextColour(QLabel *label, const QColor &colour);
 
 } // namespace UiStyle
