@@ -212,21 +212,22 @@ QCoro::Task<> HistoryShell::deleteRecord(QUuid id)
     const QPointer<HistoryShell> self = this;
     // The controller announces the removal before its save is done, so clear the selection
     // first: the announcement then moves it to the newest remaining entry on an empty workspace.
-    if (m_selectedRecordID == id && !m_reviewViewModel.status().isLoading()) {
-        select(std::nullopt);
-        setActiveRecord(std::nullopt);
-        m_reviewViewModel.reset();
-    }
+    deselectUnlessReviewing(id);
     QCoro::Task<> deleting = m_historyController->deleteRecord(id);
     co_await deleting;
     if (!self)
         co_return;
-    if (m_selectedRecordID == id && !m_reviewViewModel.status().isLoading()) {
-        select(std::nullopt);
-        setActiveRecord(std::nullopt);
-        m_reviewViewModel.reset();
-    }
+    deselectUnlessReviewing(id);
     synchronizeActiveRecord();
+}
+
+void HistoryShell::deselectUnlessReviewing(const QUuid &id)
+{
+    if (m_selectedRecordID != id || m_reviewViewModel.status().isLoading())
+        return;
+    select(std::nullopt);
+    setActiveRecord(std::nullopt);
+    m_reviewViewModel.reset();
 }
 
 std::optional<HistoryRecord> HistoryShell::findRecord(const QUuid &id) const

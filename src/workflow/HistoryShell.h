@@ -103,6 +103,8 @@ private:
     void select(const std::optional<QUuid> &id);
     void setActiveRecord(const std::optional<HistoryRecord> &record);
     void selectFirstAndApply();
+    // Clears the selection and the workspace when `id` is selected and no review is running.
+    void deselectUnlessReviewing(const QUuid &id);
 
     QPointer<AppState> m_appState;
     QPointer<HistoryController> m_historyController;
