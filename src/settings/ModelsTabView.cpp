@@ -25,8 +25,12 @@ namespace {
 void syncText(QLineEdit *field, const QString &value)
 {
     // Only when it differs: setting the same text would move the cursor under the user's hands.
-    if (field->text() != value)
-        field->setText(value);
+    if (field->text() == value)
+        return;
+    field->setText(value);
+    // A long address put in from outside shows its beginning (the scheme and host), not its end.
+    if (!field->hasFocus())
+        field->home(false);
 }
 
 QLineEdit *monospacedField(const QString &objectName, const QString &placeholder, QWidget *parent)

@@ -22,7 +22,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTabWidget>
+#include <QStackedLayout>
+#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,6 +33,23 @@ namespace {
 
 constexpr int tabMinHeight = 240;
 constexpr int sheetMinimumWidth = 520;
+
+// The tab area's layout: as large as the page shown, not as the largest page (the models page is
+// much taller than the others), which is what QTabWidget and QStackedLayout ask for. Wrapping texts
+// make heights depend on width; again only the page shown counts.
+class CurrentPageLayout : public QStackedLayout
+{
+public:
+    using QStackedLayout::QStackedLayout;
+
+    QSize sizeHint() const override { return shown() ? shown()->sizeHint() : QSize(); }
+    QSize minimumSize() const override { return shown() ? shown()->minimumSize() : QSize(); }
+    bool hasHeightForWidth() const override { return shown() && shown()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return shown() ? shown()->heightForWidth(width) : -1; }
+
+private:
+    QLayoutItem *shown() const { return itemAt(currentIndex()); }
+};
 
 void openWithSystem(const QUrl &url)
 {
@@ -46,7 +64,6 @@ SettingsSheetView::SettingsSheetView(AppState *state, QWidget *parent)
 
 SettingsSheetView::SettingsSheetView(AppState *state, Options options, QWidget *parent)
     : QDialog(parent)
-    , m_state(state)
     , m_openLink(options.openLink ? std::move(options.openLink) : LinkOpener(openWithSystem))
     , m_model(new SettingsViewModel(this))
     , m_updateFlow(new UpdateCheckFlow(
@@ -62,15 +79,27 @@ SettingsSheetView::SettingsSheetView(AppState *state, Options options, QWidget *
     column->setSpacing(16);
     column->addWidget(buildHeader());
 
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(u"settingsTabs"_s);
-    m_tabs->setMinimumHeight(tabMinHeight);
-    auto *models = new ModelsTabView(m_model, m_openLink, m_tabs);
-    m_tabs->addTab(models, L::text(u"模型"_s, u"Models"_s));
-    m_tabs->addTab(new LanguageTabView(m_model, m_tabs), L::text(u"语言"_s, u"Language"_s));
-    m_tabs->addTab(new UpdatesTabView(m_updateFlow, m_tabs), L::text(u"更新"_s, u"Updates"_s));
-    m_tabs->addTab(new AboutTabView(m_openLink, m_tabs), L::text(u"关于"_s, u"About"_s));
-    column->addWidget(m_tabs, 1);
+    // A widget of its own (not a nested layout), so that a change of page reaches the sheet.
+    auto *tabArea = new QWidget(this);
+    m_tabBar = new QTabBar(tabArea);
+    m_tabBar->setObjectName(u"settingsTabs"_s);
+    m_tabBar->setDrawBase(false);
+    m_pages = new QFrame(tabArea);
+    m_pages->setObjectName(u"settingsPages"_s);
+    m_pages->setFrameShape(QFrame::StyledPanel);
+    m_pages->setMinimumHeight(tabMinHeight);
+    m_pageLayout = new CurrentPageLayout(m_pages);
+    auto *models = new ModelsTabView(m_model, m_openLink, m_pages);
+    addTab(models, L::text(u"模型"_s, u"Models"_s));
+    addTab(new LanguageTabView(m_model, m_pages), L::text(u"语言"_s, u"Language"_s));
+    addTab(new UpdatesTabView(m_updateFlow, m_pages), L::text(u"更新"_s, u"Updates"_s));
+    addTab(new AboutTabView(m_openLink, m_pages), L::text(u"关于"_s, u"About"_s));
+    auto *tabColumn = new QVBoxLayout(tabArea);
+    tabColumn->setContentsMargins(0, 0, 0, 0);
+    tabColumn->setSpacing(0);
+    tabColumn->addWidget(m_tabBar, 0, Qt::AlignLeft);
+    tabColumn->addWidget(m_pages, 1);
+    column->addWidget(tabArea, 1);
 
     column->addWidget(new InlineMessageView(m_model, this));
     column->addWidget(new TestResultsView(m_model, this));
@@ -88,8 +117,10 @@ SettingsSheetView::SettingsSheetView(AppState *state, Options options, QWidget *
 
     connect(m_model, &SettingsViewModel::changed, this, &SettingsSheetView::refresh);
     connect(m_updateFlow, &UpdateCheckFlow::changed, this, &SettingsSheetView::showUpdateAlert);
-    // The sheet grows and shrinks with what it shows (the custom fields, a message, the results).
-    connect(m_tabs, &QTabWidget::currentChanged, this, &SettingsSheetView::scheduleFit);
+    // The sheet grows and shrinks with what it shows: the page, the custom fields, a message,
+    // the test results.
+    connect(m_tabBar, &QTabBar::currentChanged, this, &SettingsSheetView::followCurrentTab);
+    followCurrentTab();
     refresh();
     models->apiKeyField()->setFocus();
 }
@@ -127,10 +158,14 @@ QWidget *SettingsSheetView::buildActionBar()
     m_testButton = new QPushButton(L::text(u"测试连接"_s, u"Test Connection"_s), bar);
     m_testButton->setObjectName(u"testConnectionButton"_s);
     m_testButton->setAutoDefault(false);
+    // Fusion draws long button texts edge to edge.
+    for (QPushButton *button : {close, m_testButton})
+        button->setMinimumWidth(button->sizeHint().width() + 16);
     connect(m_testButton, &QPushButton::clicked, this, [this] { m_model->testConnection(); });
     m_saveButton = new QPushButton(L::text(u"保存"_s, u"Save"_s), bar);
     m_saveButton->setObjectName(u"saveButton"_s);
     m_saveButton->setDefault(true);
+    m_saveButton->setMinimumWidth(m_saveButton->sizeHint().width() + 16);
     connect(m_saveButton, &QPushButton::clicked, this, &SettingsSheetView::save);
     row->addWidget(close);
     row->addStretch(1);
@@ -139,9 +174,22 @@ QWidget *SettingsSheetView::buildActionBar()
     return bar;
 }
 
+void SettingsSheetView::addTab(QWidget *page, const QString &title)
+{
+    m_pageLayout->addWidget(page);
+    m_tabBar->addTab(title);
+}
+
 void SettingsSheetView::selectTab(Tab tab)
 {
-    m_tabs->setCurrentIndex(int(tab));
+    m_tabBar->setCurrentIndex(int(tab));
+}
+
+void SettingsSheetView::followCurrentTab()
+{
+    m_pageLayout->setCurrentIndex(m_tabBar->currentIndex());
+    m_pageLayout->invalidate();
+    scheduleFit();
 }
 
 void SettingsSheetView::scheduleFit()
@@ -152,6 +200,14 @@ void SettingsSheetView::scheduleFit()
     // After the layout has taken in what appeared or disappeared.
     QTimer::singleShot(0, this, [this] {
         m_fitScheduled = false;
+        // Every layout and container recomputes its size: they keep it cached until their own
+        // layout request comes round, and a page or notice that went away would still count.
+        for (QWidget *inner : findChildren<QWidget *>()) {
+            if (QLayout *innerLayout = inner->layout()) {
+                innerLayout->invalidate();
+                inner->updateGeometry();
+            }
+        }
         layout()->activate();
         const QSize hint = sizeHint();
         if (hint.height() != height() || hint.width() > width())

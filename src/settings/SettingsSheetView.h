@@ -12,7 +12,9 @@
 
 class AppState;
 class QPushButton;
-class QTabWidget;
+class QFrame;
+class QStackedLayout;
+class QTabBar;
 class SettingsViewModel;
 class UpdateCheckFlow;
 struct UpdateAlert;
@@ -53,17 +55,20 @@ protected:
 private:
     QWidget *buildHeader();
     QWidget *buildActionBar();
+    void addTab(QWidget *page, const QString &title);
     void refresh();
+    void followCurrentTab();
     void scheduleFit();
     void save();
     void showUpdateAlert();
     void openDownload(const UpdateAlert &alert);
 
-    QPointer<AppState> m_state;
     LinkOpener m_openLink;
     SettingsViewModel *m_model;
     UpdateCheckFlow *m_updateFlow;
-    QTabWidget *m_tabs = nullptr;
+    QTabBar *m_tabBar = nullptr;
+    QFrame *m_pages = nullptr;
+    QStackedLayout *m_pageLayout = nullptr;
     QPushButton *m_testButton = nullptr;
     QPushButton *m_saveButton = nullptr;
     QPointer<QMessageBox> m_alertBox;

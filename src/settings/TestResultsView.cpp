@@ -40,6 +40,7 @@ QFrame *resultRow(const ModelTestResult &result, int index, QWidget *parent)
     auto *mark = SheetStyle::headline(success ? u"✓"_s : u"✗"_s, row);
     mark->setObjectName(u"testResultMark"_s);
     mark->setWordWrap(false);
+    SheetStyle::setScaledFont(mark, 1.4, QFont::Bold);
     SheetStyle::setTextColour(mark, success ? SheetStyle::green() : SheetStyle::orange());
     layout->addWidget(mark, 0, Qt::AlignVCenter);
 

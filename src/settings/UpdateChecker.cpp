@@ -1,6 +1,7 @@
 #include "settings/UpdateChecker.h"
 
 #include "core/BuildInfo.h"
+#include "core/L.h"
 #include "engine/TransportError.h"
 #include "settings/UpdateEndpoint.h"
 
@@ -101,6 +102,8 @@ QCoro::Task<UpdateStatus> UpdateChecker::checkForUpdate(CancellationToken cancel
 {
     if (!m_endpoint)
         throw UpdateCheckerError(UpdateCheckerError::Kind::invalidEndpoint);
+    if (!m_session)
+        throw TransportError(L::text(u"网络不可用。"_s, u"The network is not available."_s), false);
 
     QNetworkRequest request(*m_endpoint);
     // The application's rule for every transfer: a minute without data fails it.
