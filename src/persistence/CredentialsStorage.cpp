@@ -116,8 +116,12 @@ QCoro::Task<Credentials> CredentialsStorage::load() const
     job->setKey(key);
     QCoro::Task<> running = run(job.get());
     co_await running;
-    if (job->error() == QKeychain::NoError)
+    if (job->error() == QKeychain::NoError) {
+        // A plaintext copy that an earlier build made in our folder has no use beside the keyring.
+        if (AppPaths::exists(fileURL) || !AppPaths::exists(markerURL))
+            settleInKeyring(fileURL, markerURL);
         co_return Credentials{job->textData()};
+    }
     // Once the secret store has been given the key, even a locked or missing secret store never
     // brings an older key back.
     if (AppPaths::exists(markerURL))

@@ -112,6 +112,16 @@ TEST_F(CredentialsStorageTest, aClearedOrReplacedKeyNeverComesBack)
     EXPECT_FALSE(TempHome::readFile(storage().keyringMarkerURL()).contains("sk-"));
 }
 
+// Earlier builds copied the legacy key file into our folder at every start, even beside a key in
+// the keyring; such a copy is removed as soon as the keyring has answered.
+TEST_F(CredentialsStorageTest, aPlaintextCopyBesideAKeyInTheKeyringIsRemoved)
+{
+    EXPECT_EQ(save(u"sk-kept"_s), std::nullopt);
+    TempHome::writeFile(storage().fileURL(), R"({"apiKey":"sk-copied"})");
+    EXPECT_EQ(load(), Credentials{u"sk-kept"_s});
+    EXPECT_FALSE(AppPaths::exists(storage().fileURL()));
+}
+
 TEST_F(CredentialsStorageTest, anUnusableCredentialsFileGivesAnEmptyKey)
 {
     for (const QByteArray &content : {QByteArray(R"({"key": "sk"})"), QByteArray(R"({"apiKey": 42})"),
