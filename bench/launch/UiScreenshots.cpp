@@ -161,6 +161,9 @@ int main(int argc, char **argv)
 
     // 5. The failure page for a missing key.
     app->state().setCredentials({QString()});
+    // The stored review replaced the picked file: pick it again, then start.
+    window.findChild<QPushButton *>(u"selectFileButton"_s)->click();
+    waitFor([&] { return model.loadedDocument().has_value(); });
     model.submitReview();
     waitFor([&] { return model.status().kind() == ReviewStatus::Kind::failure; });
     shot(&window, u"10-failure-missing-key-en"_s);

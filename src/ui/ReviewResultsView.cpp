@@ -260,7 +260,9 @@ QWidget *ReviewResultsView::buildFailurePage()
     column->addWidget(centredText(L::text(u"审核失败"_s, u"Review failed"_s), UiStyle::Text::headline, page, false));
     m_failureText = centredText(QString(), UiStyle::Text::callout, page, true);
     m_failureText->setObjectName(u"resultsFailureText"_s);
-    m_failureText->setMaximumWidth(360);
+    // A fixed width lets the label wrap to as many lines as the message needs (a word-wrapped
+    // label with only a maximum width in a centred layout is given a single line's height).
+    m_failureText->setFixedWidth(360);
     m_failureText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_failureText, 0, Qt::AlignHCenter);
 
