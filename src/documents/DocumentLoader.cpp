@@ -1,8 +1,8 @@
 #include "documents/DocumentLoader.h"
 
+#include "core/GraphemeCounter.h"
 #include "core/ReviewError.h"
 #include "documents/DocxTextExtractor.h"
-#include "documents/GraphemeCounter.h"
 #include "documents/PdfTextExtractor.h"
 #include "documents/PlainTextDecoder.h"
 

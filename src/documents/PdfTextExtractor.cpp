@@ -8,6 +8,25 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The area to take text from, in the coordinates poppler measures text in: the visible page
+// (the crop box) after its rotation, with the origin at its upper-left corner. Poppler's own
+// default (a null rectangle) asks for the crop box in the crop box's unrotated PDF coordinates,
+// which drops text near the edges of a page whose boxes do not start at the origin or that is
+// turned by 90 or 270 degrees. The margin keeps words that reach over an edge, as pdftotext
+// does; text wholly off the page is never collected by poppler in the first place. A page
+// without a usable size keeps poppler's default.
+QRectF visiblePageArea(const Poppler::Page &page)
+{
+    const QSizeF size = page.pageSizeF();
+    if (!(size.width() > 0 && size.height() > 0))
+        return {};
+    return QRectF(QPointF(0, 0), size).adjusted(-size.width(), -size.height(), size.width(), size.height());
+}
+
+} // namespace
+
 PdfTextExtractor::Result PdfTextExtractor::extract(const QString &path)
 {
     // Poppler reports a missing or unreadable file just like a damaged one; tell them apart so
@@ -27,7 +46,7 @@ PdfTextExtractor::Result PdfTextExtractor::extract(const QString &path)
         const std::unique_ptr<Poppler::Page> page = document->page(index);
         if (!page)
             continue;
-        QString text = page->text(QRectF()).trimmed();
+        QString text = page->text(visiblePageArea(*page)).trimmed();
         if (!text.isEmpty())
             pages.append(std::move(text));
     }

@@ -146,7 +146,7 @@ void ChatTransfer::throwIfCancelled() const
 {
     // Qt's own wording for an aborted transfer; the abort itself may still be queued.
     if (m_cancellation.isCancelled())
-        throw TransportError(u"Operation canceled"_s, true);
+        throw TransportError::cancellation();
     if (!m_reply)
         throw TransportError(u"Network access was shut down"_s, true);
 }

@@ -21,6 +21,9 @@ namespace ResponseLimits {
 inline constexpr qint64 maxOneShotBodyBytes = 32LL * 1024 * 1024;
 // One line of a streamed answer.
 inline constexpr qint64 maxStreamLineBytes = 4LL * 1024 * 1024;
+// The whole of one streamed answer: far beyond any real answer, and a peer that trickles
+// keep-alives or reasoning forever still ends.
+inline constexpr qint64 maxStreamBodyBytes = 64LL * 1024 * 1024;
 } // namespace ResponseLimits
 
 // One POST to the chat-completions endpoint, read as the caller needs it: whole, or piece by

@@ -3,6 +3,7 @@
 #include "engine/FailureText.h"
 #include "engine/PromptTemplates.h"
 #include "engine/ReviewService.h"
+#include "engine/TransportError.h"
 
 #include <QUuid>
 
@@ -116,6 +117,10 @@ QCoro::Task<ReviewResult> run(const ReviewService &service, LoadedDocument docum
                 // Outcomes of stages after the failed one are discarded.
             }
         }
+        // A review the caller cancelled ends as a cancellation, which callers pass over in
+        // silence, never as a stage failure.
+        if (cancellation.isCancelled())
+            throw TransportError::cancellation();
         throw wrapStageError(Stage(failedStage), failure);
     }
 
@@ -130,8 +135,11 @@ QCoro::Task<ReviewResult> run(const ReviewService &service, LoadedDocument docum
     } catch (...) {
         summaryFailure = std::current_exception();
     }
-    if (summaryFailure)
+    if (summaryFailure) {
+        if (cancellation.isCancelled())
+            throw TransportError::cancellation();
         throw wrapStageError(Stage::summary, summaryFailure);
+    }
 
     ReviewResult result;
     result.id = QUuid::createUuid();

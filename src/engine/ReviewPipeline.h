@@ -19,7 +19,8 @@ class ReviewService;
 // once, their answers taken strictly in stage order, the three audits joined into the detailed
 // findings, and the summary requested last. The first stage in stage order that failed decides
 // the error, even if a later one failed sooner; the stages not yet taken are then cancelled and
-// waited for, so no request outlives the review. No partial result is returned.
+// waited for, so no request outlives the review. No partial result is returned. A review whose
+// token is cancelled ends with the cancellation TransportError, not with a stage failure.
 namespace ReviewPipeline {
 
 // Temperature of every review request.

@@ -15,7 +15,7 @@ namespace {
 void throwIfCancelled(const CancellationToken &cancellation)
 {
     if (cancellation.isCancelled())
-        throw TransportError(u"Operation canceled"_s, true);
+        throw TransportError::cancellation();
 }
 
 QUrl endpointOrThrow(const QString &baseURL)
@@ -97,11 +97,17 @@ QCoro::Task<void> ReviewService::sendConversationRequestWithStreaming(
     QList<QByteArrayView> lines;
     QByteArray lastLine;
     bool sawDone = false;
+    qint64 bodyBytes = 0;
     while (!sawDone) {
         const std::optional<QByteArray> chunk = co_await transfer.nextChunk();
         lines.clear();
         bool lineTooLong = false;
         if (chunk) {
+            bodyBytes += chunk->size();
+            if (bodyBytes > ResponseLimits::maxStreamBodyBytes) {
+                transfer.abort();
+                throw ReviewError::decodingFailed();
+            }
             lineTooLong = !reader.feed(*chunk, lines);
         } else {
             lastLine = reader.takeRemainder();
@@ -127,6 +133,10 @@ QCoro::Task<void> ReviewService::sendConversationRequestWithStreaming(
         transfer.abort(); // the rest of the stream is abandoned
     throwIfCancelled(cancellation);
     handler.finish();
+    // The reasoning that did arrive stays with the caller, but a stream that carried no answer is
+    // a failure, not an empty success.
+    if (handler.responseChunks() == 0)
+        throw ServiceErrorMapper::noAnswerInStream();
 }
 
 QCoro::Task<ReviewResult> ReviewService::performReview(LoadedDocument document, QString documentName, QString position,

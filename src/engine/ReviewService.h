@@ -68,8 +68,10 @@ public:
                                                                     const QList<ConversationMessage> &history) const;
 
     // Streams one chat answer. onThinking and onResponse run on the UI thread, in stream order,
-    // each with only the new piece. Returns when the stream has ended; pieces already handed on
-    // stay with the caller when it fails.
+    // each with only the new piece. Returns when the stream has ended with answer text; pieces
+    // already handed on stay with the caller when it fails. Fails with the service's message
+    // (serviceError) when an event carries an "error" member, and with a serviceError of ours when
+    // the stream ended without any answer text (reasoning alone is no answer).
     QCoro::Task<void> sendConversationRequestWithStreaming(QList<ChatCompletionPayload::Message> messages,
                                                            double temperature, QString modelName, Settings settings,
                                                            Credentials credentials, PieceCallback onThinking,

@@ -1,6 +1,9 @@
 #include "engine/ServiceErrorMapper.h"
 
+#include "core/L.h"
 #include "engine/ChatCompletionPayload.h"
+
+#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +37,22 @@ QString answerFromSuccessBody(const QByteArray &body)
     if (answer.isEmpty())
         throw ReviewError::decodingFailed();
     return answer;
+}
+
+ReviewError streamedError(const QJsonValue &error)
+{
+    const QJsonValue message = error.isObject() ? error.toObject().value(u"message"_s) : error;
+    if (message.isString() && !message.toString().trimmed().isEmpty())
+        return ReviewError::serviceError(message.toString());
+    return ReviewError::serviceError(
+        L::text(u"模型服务在回答过程中返回了错误。"_s, u"The model service reported an error while answering."_s));
+}
+
+ReviewError noAnswerInStream()
+{
+    return ReviewError::serviceError(L::text(u"模型服务没有返回任何回答内容，请检查设置中的服务地址与模型后重试。"_s,
+                                             u"The model service returned no answer. Please check the service "
+                                             u"address and model in Settings, then try again."_s));
 }
 
 } // namespace ServiceErrorMapper

@@ -3,6 +3,7 @@
 #include "core/ReviewError.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 
 // How the service's answers become errors or answer text. The two fixed service texts exist in
@@ -23,6 +24,16 @@ ReviewError errorForStatus(int statusCode, const QByteArray &body);
 // ReviewError::decodingFailed() when the body is unreadable, has no choices or the content is
 // missing, null or blank.
 QString answerFromSuccessBody(const QByteArray &body);
+
+// An event of a streamed answer that carries an "error" member instead of a delta, as
+// OpenAI-compatible gateways send when the model fails mid-answer: the service's own
+// error.message (or the member itself when it is a plain string) verbatim; a member without a
+// readable message gets a text of ours in the interface language.
+ReviewError streamedError(const QJsonValue &error);
+
+// A streamed answer that ended without a single piece of answer text (reasoning alone does not
+// count): a 200 answer that was an HTML page or a plain JSON body, or a model that said nothing.
+ReviewError noAnswerInStream();
 
 inline bool isSuccessStatus(int statusCode)
 {

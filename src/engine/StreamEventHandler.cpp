@@ -1,51 +1,14 @@
 #include "engine/StreamEventHandler.h"
 
+#include "core/GraphemeCounter.h"
+#include "engine/ServiceErrorMapper.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Code units that always form a character of their own (apart from CR LF): ASCII, Latin-1 and
-// the Latin, IPA and modifier-letter blocks before the combining marks, CJK punctuation before
-// its tone marks, the unified ideographs and the full-width ASCII forms. Most streamed pieces
-// consist of these alone and are counted without the boundary finder.
-bool standsAlone(char16_t unit)
-{
-    return unit < 0x0300 || (unit >= 0x3000 && unit <= 0x3029) || (unit >= 0x4E00 && unit <= 0x9FFF) ||
-           (unit >= 0xFF01 && unit <= 0xFF5E);
-}
-
-} // namespace
-
-qsizetype graphemeCount(const QString &text)
-{
-    if (text.isEmpty())
-        return 0;
-    qsizetype crlf = 0;
-    bool simple = true;
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!standsAlone(units[i])) {
-            simple = false;
-            break;
-        }
-        if (units[i] == u'\n' && i > 0 && units[i - 1] == u'\r')
-            ++crlf;
-    }
-    if (simple)
-        return text.size() - crlf;
-
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
 
 namespace {
 
@@ -103,6 +66,7 @@ void StreamEventHandler::start()
 void StreamEventHandler::flushThinking(const QString &diagnosticLine)
 {
     log(diagnosticLine);
+    m_thinkingCount.clear();
     const QString piece = std::exchange(m_thinkingBuffer, {});
     if (m_onThinking)
         m_onThinking(piece);
@@ -155,7 +119,12 @@ StreamEventHandler::LineResult StreamEventHandler::handleLine(QByteArrayView raw
         QJsonDocument::fromJson(QByteArray::fromRawData(event.data(), event.size()), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         return LineResult::proceed;
-    const QJsonValue choicesValue = document.object().value(u"choices"_s);
+    const QJsonObject eventObject = document.object();
+    if (const QJsonValue error = eventObject.value(u"error"_s); !error.isUndefined() && !error.isNull()) {
+        log(u"收到错误事件，totalDataLines: "_s + QString::number(m_totalDataLines));
+        throw ServiceErrorMapper::streamedError(error);
+    }
+    const QJsonValue choicesValue = eventObject.value(u"choices"_s);
     if (!choicesValue.isArray())
         return LineResult::proceed;
     const QJsonArray choices = choicesValue.toArray();
@@ -180,9 +149,11 @@ StreamEventHandler::LineResult StreamEventHandler::handleLine(QByteArrayView raw
 
     const QJsonValue reasoning = delta.value(u"reasoning_content"_s);
     if (reasoning.isString() && !reasoning.toString().isEmpty()) {
-        m_thinkingBuffer += reasoning.toString();
+        const QString piece = reasoning.toString();
+        m_thinkingBuffer += piece;
+        m_thinkingCount.append(piece);
         ++m_thinkingChunks;
-        const qsizetype length = graphemeCount(m_thinkingBuffer);
+        const qint64 length = m_thinkingCount.count();
         if (length >= thinkingFlushCharacters)
             flushThinking(u"调用 onThinking，长度: "_s + QString::number(length));
     }
@@ -190,8 +161,8 @@ StreamEventHandler::LineResult StreamEventHandler::handleLine(QByteArrayView raw
     const QString piece = answerPiece(delta);
     if (!piece.isEmpty()) {
         if (!m_thinkingBuffer.isEmpty())
-            flushThinking(u"调用 onThinking（剩余），长度: "_s + QString::number(graphemeCount(m_thinkingBuffer)));
-        log(u"调用 onResponse，长度: "_s + QString::number(graphemeCount(piece)));
+            flushThinking(u"调用 onThinking（剩余），长度: "_s + QString::number(m_thinkingCount.count()));
+        log(u"调用 onResponse，长度: "_s + QString::number(GraphemeCounter::count(piece)));
         if (m_onResponse)
             m_onResponse(piece);
         ++m_responseChunks;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/GraphemeCounter.h"
 #include "engine/DiagnosticSink.h"
 
 #include <QByteArrayView>
@@ -29,6 +30,8 @@ public:
     // Writes the line that opens the reading of a 2xx stream.
     void start();
     // One line of the body. Returns `done` after the "[DONE]" marker: the rest is not read.
+    // Throws the service's error (a ReviewError) for an event whose object carries an "error"
+    // member; reasoning still held is dropped, as on any failure.
     LineResult handleLine(QByteArrayView line);
     // End of the stream (after "[DONE]" or when the body ended): writes the summary line and
     // hands on any reasoning still held.
@@ -46,10 +49,10 @@ private:
     PieceCallback m_onResponse;
     DiagnosticSink m_diagnostics;
     QString m_thinkingBuffer;
+    // Counted as the pieces arrive: recounting the whole buffer on every event made a stream of
+    // combining marks (which never reaches the flush length) take time growing with its square.
+    GraphemeCounter::Running m_thinkingCount;
     int m_totalDataLines = 0;
     int m_thinkingChunks = 0;
     int m_responseChunks = 0;
 };
-
-// Number of user-perceived characters (grapheme clusters) in text.
-qsizetype graphemeCount(const QString &text);

@@ -17,4 +17,7 @@ struct TransportError : std::exception {
         , cancelled(cancelled)
     {}
     const char *what() const noexcept override { return "transport error"; }
+
+    // What a task whose token was cancelled ends with.
+    static TransportError cancellation() { return TransportError(QStringLiteral("Operation canceled"), true); }
 };

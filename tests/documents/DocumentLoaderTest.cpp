@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 #include <thread>
@@ -41,6 +42,29 @@ TEST(DocumentLoader, pdfPagesAreTrimmedAndJoinedByOneEmptyLine)
 TEST(DocumentLoader, pdfPageWithoutTextIsSkipped)
 {
     EXPECT_EQ(load(documentFixture(u"empty-middle-page.pdf"_s)).text, u"First page text\n\nThird page text"_s);
+}
+
+// Landscape schedules are often turned pages, and producers crop or move pages freely: the text
+// near every edge of the visible page must come through. Each fixture has a word inside each
+// corner and one in the middle, the same five words pdftotext finds (make-fixtures.py checks).
+TEST(DocumentLoader, pdfPagesWithOffsetBoxesOrTurnedKeepTheTextNearEveryEdge)
+{
+    const std::pair<QString, QString> fixtures[] = {
+        {u"offset-cropbox.pdf"_s, u"Crop"_s},
+        {u"offset-mediabox.pdf"_s, u"Media"_s},
+        {u"rotated-90.pdf"_s, u"Ninety"_s},
+        {u"rotated-270.pdf"_s, u"TwoSeventy"_s},
+        {u"rotated-offset-cropbox.pdf"_s, u"Turned"_s},
+    };
+    for (const auto &[fixture, tag] : fixtures) {
+        const QString text = load(documentFixture(fixture)).text;
+        QStringList words = text.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+        words.sort();
+        QStringList expected;
+        for (const char *place : {"LowerLeft", "LowerRight", "Middle", "UpperLeft", "UpperRight"})
+            expected.append(tag + QLatin1String(place));
+        EXPECT_EQ(words, expected) << qPrintable(fixture) << ": " << qPrintable(text);
+    }
 }
 
 TEST(DocumentLoader, docxKeepsParagraphsTablesTabsBreaksAndTrackedInsertions)

@@ -1,5 +1,6 @@
 #include "engine/ReviewPipeline.h"
 #include "EngineTestSupport.h"
+#include "engine/FailureText.h"
 #include "engine/ReviewService.h"
 #include "support/FakeChatService.h"
 
@@ -260,20 +261,29 @@ TEST_F(ReviewPipelineTest, detailedFindingsSkipBlankAudits)
     EXPECT_EQ(ReviewPipeline::joinDetailedFindings({u""_s, u""_s, u""_s}), QString());
 }
 
-TEST_F(ReviewPipelineTest, cancellingTheReviewLeavesNoRequestRunning)
+// Cancelling ends the review as a cancellation, whichever request was in flight, so that a caller
+// that stays quiet on cancellation shows nothing; no request outlives it.
+TEST_F(ReviewPipelineTest, cancellingTheReviewEndsItAsACancellationWithNoRequestRunning)
 {
-    fake.setHandler([](const FakeChatService::Request &) { return silent(); });
-    CancellationSource cancellation;
-    const auto outcome = start(review(u"乙方"_s, u"关注违约金"_s, cancellation.token()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.inFlight() == 5; }, waitLimitMs));
-    cancellation.cancel();
-    finish(outcome);
-    ASSERT_TRUE(outcome->finished);
-    const auto error = reviewErrorOf(outcome->error);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->text(), u"「流程图生成」阶段失败：Operation canceled"_s);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fake.inFlight() == 0; }, waitLimitMs));
-    EXPECT_EQ(fake.requestCount(), 5);
+    for (const StageIndex silentFrom : {flowchart, summary}) {
+        SCOPED_TRACE(silentFrom == flowchart ? "while the stages run" : "while the summary runs");
+        const int requestsBefore = fake.requestCount();
+        script([&](StageIndex stage) { return stage >= silentFrom ? std::optional(silent()) : std::nullopt; });
+        const int silentRequests = silentFrom == flowchart ? 5 : 1;
+
+        CancellationSource cancellation;
+        const auto outcome = start(review(u"乙方"_s, u"关注违约金"_s, cancellation.token()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fake.inFlight() == silentRequests; }, waitLimitMs));
+        cancellation.cancel();
+        finish(outcome);
+        ASSERT_TRUE(outcome->finished);
+        const auto error = transportErrorOf(outcome->error);
+        ASSERT_TRUE(error.has_value()) << qPrintable(failureText(outcome->error));
+        EXPECT_TRUE(error->cancelled);
+        EXPECT_TRUE(isCancellation(outcome->error));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fake.inFlight() == 0; }, waitLimitMs));
+        EXPECT_EQ(fake.requestCount() - requestsBefore, silentFrom == flowchart ? 5 : 6);
+    }
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 #include "engine/StreamEventHandler.h"
 
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
 
@@ -196,26 +195,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {u"thinking:"_s + QString(u"e\u0301"_s).repeated(20) + u"👩‍👩‍👧"_s, u"response:z"_s},
                   3}),
     [](const ::testing::TestParamInfo<EventCase> &info) { return std::string(info.param.name); });
-
-TEST(StreamEventHandler, countsCharactersAsTheBoundaryFinderDoes)
-{
-    const QStringList samples = {
-        u"plain ASCII"_s, u"合同条款，第一条。"_s,
-        u"a\r\nb\r\n"_s,  u"\r\r\n\n"_s,
-        u"e\u0301"_s,     u"👩‍👩‍👧!"_s,
-        u"한국어"_s,      u"\u1100\u1161"_s,
-        u"〪合"_s,          u"ＡＢ"_s,
-        u"ｶﾞ"_s,          u"合\uFE0F"_s,
-        u"🇨🇳"_s,          u"\u00AD\u02FF\u3000"_s,
-    };
-    for (const QString &sample : samples) {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, sample);
-        qsizetype expected = 0;
-        while (finder.toNextBoundary() != -1)
-            ++expected;
-        EXPECT_EQ(graphemeCount(sample), expected) << sample.toStdString();
-    }
-}
 
 TEST(StreamEventHandler, reasoningOfTwentyCharactersWaitsAndTwentyOneGoesOut)
 {

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "core/L.h"
 #include "engine/ReviewService.h"
 #include "support/FakeChatService.h"
 
@@ -130,6 +131,80 @@ TEST_F(StreamingChat, errorStatusGivesTheFixedTextEvenWithAnEnvelope)
     EXPECT_TRUE(pieces.isEmpty());
 }
 
+// A 200 answer that never carried answer text is a failure, never an empty success: the error
+// sent inside the stream by a gateway with the service's own words, everything else (an HTML
+// page, a plain JSON body, reasoning alone, nothing) with our text. Reasoning that arrived before
+// stays with the caller.
+struct MissingAnswerCase {
+    const char *name;
+    FakeChatService::Response response;
+    QString message; // empty: the no-answer text
+    QStringList pieces;
+};
+
+class StreamingChatMissingAnswer : public StreamingChat, public ::testing::WithParamInterface<MissingAnswerCase>
+{
+};
+
+TEST_P(StreamingChatMissingAnswer, endsAsAServiceError)
+{
+    fake.setHandler([](const FakeChatService::Request &) { return GetParam().response; });
+    L::current = AppLanguage::english;
+    const auto outcome = run(stream());
+    L::current = AppLanguage::chinese;
+    ASSERT_TRUE(outcome->finished);
+    const auto error = reviewErrorOf(outcome->error);
+    ASSERT_TRUE(error.has_value());
+    const ReviewError expected =
+        GetParam().message.isEmpty()
+            ? ReviewError::serviceError(u"The model service returned no answer. Please check the service address "
+                                        u"and model in Settings, then try again."_s)
+            : ReviewError::serviceError(GetParam().message);
+    EXPECT_EQ(*error, expected);
+    EXPECT_EQ(pieces, GetParam().pieces);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fake.inFlight() == 0; }, waitLimitMs));
+}
+
+FakeChatService::Response plain(const QByteArray &contentType, const QByteArray &body)
+{
+    FakeChatService::Response response = FakeChatService::Response::json(200, body);
+    response.contentType = contentType;
+    return response;
+}
+
+FakeChatService::Response stalledAfter(const QList<QByteArray> &lines)
+{
+    FakeChatService::Response response = FakeChatService::Response::sse(lines, "\n", 5);
+    response.stall = true; // a gateway that reports the error and leaves the connection open
+    return response;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, StreamingChatMissingAnswer,
+    ::testing::Values(
+        MissingAnswerCase{"errorInsideTheStream",
+                          stalledAfter({event("reasoning_content", u"想一想"_s),
+                                        R"(data: {"error":{"message":"Upstream model overloaded","code":"503"}})"}),
+                          u"Upstream model overloaded"_s,
+                          {}},
+        MissingAnswerCase{"errorAfterSomeAnswer",
+                          stalledAfter({event("content", u"部分"_s), R"(data: {"error":"quota exceeded"})"}),
+                          u"quota exceeded"_s,
+                          {u"response:部分"_s}},
+        MissingAnswerCase{"errorWithoutMessage",
+                          stalledAfter({R"(data: {"error":{"code":500},"choices":[{"delta":{"content":"x"}}]})"}),
+                          u"The model service reported an error while answering."_s,
+                          {}},
+        MissingAnswerCase{"htmlPage", plain("text/html", "<html><body>Welcome to nginx!</body></html>"), {}, {}},
+        MissingAnswerCase{"plainJsonBody", plain("application/json", R"({"error":{"message":"bad model"}})"), {}, {}},
+        MissingAnswerCase{
+            "reasoningOnly",
+            FakeChatService::Response::sse({event("reasoning_content", u"only thinking"_s), "data: [DONE]"}),
+            {},
+            {u"thinking:only thinking"_s}},
+        MissingAnswerCase{"emptyStream", FakeChatService::Response::sse({"data: [DONE]"}), {}, {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(StreamingChat, invalidBaseURLSendsNothing)
 {
     settings.provider.baseURL = u"localhost:8080"_s;
@@ -212,6 +287,24 @@ TEST_F(StreamingChat, megabyteLineIsReadAndEndlessLineIsRefused)
     fake.setHandler([&](const FakeChatService::Request &) { return endless; });
     const auto refused = run(stream());
     EXPECT_EQ(reviewErrorOf(refused->error), ReviewError::decodingFailed());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fake.inFlight() == 0; }, waitLimitMs));
+}
+
+// A peer that never stops sending (keep-alive comments, here) is cut off once one answer has
+// brought more than 64 MiB; what was handed on stays with the caller.
+TEST_F(StreamingChat, streamPastTheTotalSizeLimitIsRefused)
+{
+    QList<QByteArray> lines = {event("content", u"start"_s)};
+    const QByteArray keepAlive = ": " + QByteArray(1024 * 1024 - 3, 'k');
+    for (int i = 0; i < 65; ++i)
+        lines.append(keepAlive);
+    FakeChatService::Response response = FakeChatService::Response::sse(lines, "\n", 1024 * 1024);
+    response.stall = true;
+    fake.setHandler([&](const FakeChatService::Request &) { return response; });
+    const auto outcome = run(stream());
+    ASSERT_TRUE(outcome->finished);
+    EXPECT_EQ(reviewErrorOf(outcome->error), ReviewError::decodingFailed());
+    EXPECT_EQ(pieces, QStringList{u"response:start"_s});
     EXPECT_TRUE(QTest::qWaitFor([&] { return fake.inFlight() == 0; }, waitLimitMs));
 }
 

@@ -21,7 +21,7 @@ def write(name, data):
 
 # ---------------------------------------------------------------- PDF
 
-from minipdf import pdf, text_stream  # noqa: E402
+from minipdf import pdf, placed_words, text_stream  # noqa: E402
 
 
 write("text.pdf", pdf([
@@ -40,6 +40,28 @@ pixels = bytes([0x40, 0x80, 0xC0, 0xFF])
 image_object = (b"<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
                 b"/BitsPerComponent 8 /Length %d >>\nstream\n" % len(pixels) + pixels + b"\nendstream")
 write("image-only.pdf", pdf([b"q 400 0 0 400 97 221 cm /Im1 Do Q\n"], [image_object]))
+
+# Pages whose visible area does not start at the origin, or that are turned: words sit just
+# inside each corner of the visible area and in its middle, so text near any edge is checked.
+def corner_words(x1, y1, x2, y2, tag):
+    return [(x1 + 4, y1 + 4, b"%sLowerLeft" % tag), (x2 - 140, y1 + 4, b"%sLowerRight" % tag),
+            (x1 + 4, y2 - 14, b"%sUpperLeft" % tag), (x2 - 140, y2 - 14, b"%sUpperRight" % tag),
+            ((x1 + x2) // 2 - 30, (y1 + y2) // 2, b"%sMiddle" % tag)]
+
+
+boxed_pages = {
+    "offset-cropbox.pdf": (b"/MediaBox [0 0 595 842] /CropBox [200 300 520 700]", (200, 300, 520, 700), b"Crop"),
+    "offset-mediabox.pdf": (b"/MediaBox [1000 2000 1595 2842]", (1000, 2000, 1595, 2842), b"Media"),
+    "rotated-90.pdf": (b"/MediaBox [0 0 842 595] /Rotate 90", (0, 0, 842, 595), b"Ninety"),
+    "rotated-270.pdf": (b"/MediaBox [0 0 842 595] /Rotate 270", (0, 0, 842, 595), b"TwoSeventy"),
+    "rotated-offset-cropbox.pdf": (b"/MediaBox [-300 -200 700 900] /CropBox [-250 -150 600 450] /Rotate 90",
+                                   (-250, -150, 600, 450), b"Turned"),
+}
+for name, (geometry, box, tag) in boxed_pages.items():
+    write(name, pdf([placed_words(corner_words(*box, tag))], geometry=geometry))
+    # The words the tests expect are the words pdftotext finds.
+    found = subprocess.run(["pdftotext", os.path.join(HERE, name), "-"], check=True, capture_output=True).stdout.split()
+    assert sorted(found) == sorted(w for _, _, w in corner_words(*box, tag)), (name, found)
 
 # A file that claims to be a PDF but holds nothing a reader can rebuild.
 write("damaged.pdf", b"%PDF-1.4\n1 0 obj\n<< /Type /Cat\x00\x01\x02 garbage without end\n")

@@ -3,11 +3,13 @@ shared by the document fixtures and the document benchmark's input generator."""
 import io
 import zlib
 
-def pdf(pages, extra_objects=None):
+def pdf(pages, extra_objects=None, geometry=None):
     """Builds a PDF whose pages carry the given content streams (bytes or None for a blank page).
 
     extra_objects: list of (object body bytes) appended after the pages; a page stream may refer to
     them as resources through the /XObject dictionary below (used for the image-only page).
+    geometry: the page dictionary entries that place the page (boxes, /Rotate), the same for
+    every page; an A4 media box by default.
     """
     objects = []  # object number -> body
 
@@ -30,8 +32,8 @@ def pdf(pages, extra_objects=None):
         if image:
             resources += b" /XObject << /Im1 %d 0 R >>" % image
         resources += b" >>"
-        kids.append(add(b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 595 842] /Resources %s /Contents %d 0 R >>"
-                        % (page_tree, resources, content_obj)))
+        kids.append(add(b"<< /Type /Page /Parent %d 0 R %s /Resources %s /Contents %d 0 R >>"
+                        % (page_tree, geometry or b"/MediaBox [0 0 595 842]", resources, content_obj)))
     objects[catalog - 1] = b"<< /Type /Catalog /Pages %d 0 R >>" % page_tree
     objects[page_tree - 1] = b"<< /Type /Pages /Kids [%s] /Count %d >>" % (
         b" ".join(b"%d 0 R" % k for k in kids), len(kids))
@@ -55,4 +57,12 @@ def text_stream(lines):
     for line in lines:
         escaped = line.replace(b"\\", b"\\\\").replace(b"(", b"\\(").replace(b")", b"\\)")
         body += b"(" + escaped + b") Tj T*\n"
+    return body + b"ET\n"
+
+
+def placed_words(words):
+    """A content stream that draws each (x, y, word) at its own position in user space."""
+    body = b"BT /F1 10 Tf\n"
+    for x, y, word in words:
+        body += b"1 0 0 1 %d %d Tm (%s) Tj\n" % (x, y, word)
     return body + b"ET\n"

@@ -1,8 +1,9 @@
-#include "documents/GraphemeCounter.h"
+#include "core/GraphemeCounter.h"
 
 #include <QTextBoundaryFinder>
 
 #include <array>
+#include <utility>
 
 bool GraphemeCounter::cannotJoinCluster(char16_t u)
 {
@@ -118,4 +119,79 @@ qint64 GraphemeCounter::count(QStringView text)
     if (size > segmentStart)
         closeSegment(size);
     return clusters;
+}
+
+void GraphemeCounter::Running::append(QStringView piece)
+{
+    QString joined;
+    if (m_pendingHighSurrogate && !piece.isEmpty()) {
+        joined = QChar(std::exchange(m_pendingHighSurrogate, 0)) + piece;
+        piece = joined;
+    }
+    if (!piece.isEmpty() && piece.back().isHighSurrogate()) {
+        m_pendingHighSurrogate = piece.back().unicode();
+        piece.chop(1);
+    }
+    appendUnits(piece);
+}
+
+void GraphemeCounter::Running::appendUnits(QStringView piece)
+{
+    const unsigned char *flags = flagTable();
+    const char16_t *units = piece.utf16();
+    qsizetype partStart = 0;
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        const unsigned char f = flags[units[i]];
+        if (m_lastSimple && (f & startsSegment)) {
+            appendToOpenSegment(piece.sliced(partStart, i - partStart));
+            closeOpenSegment();
+            partStart = i;
+        }
+        m_lastSimple = f & simple;
+    }
+    appendToOpenSegment(piece.sliced(partStart));
+}
+
+void GraphemeCounter::Running::closeOpenSegment()
+{
+    m_closed += m_openCount;
+    m_openCount = 0;
+    m_openTail.clear();
+    m_openSimple = true;
+}
+
+void GraphemeCounter::Running::appendToOpenSegment(QStringView part)
+{
+    if (part.isEmpty())
+        return;
+    const unsigned char *flags = flagTable();
+    bool partSimple = true;
+    for (const QChar unit : part)
+        partSimple = partSimple && (flags[unit.unicode()] & simple);
+
+    const qsizetype tailSize = m_openTail.size();
+    if (m_openSimple && partSimple) {
+        // Simple units never join a neighbour: each one is a character.
+        m_openCount += part.size();
+    } else {
+        // The clusters that end after the old end: count the boundaries the finder sees from the
+        // old end on, in the tail and the new part together. The boundary at the old end was
+        // counted as the end of the text before; it stands again only if the finder still puts
+        // one there.
+        const QString joined = m_openTail + part;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, joined);
+        finder.setPosition(tailSize);
+        qint64 boundaries = tailSize > 0 && finder.isAtBoundary() ? 1 : 0;
+        while (finder.toNextBoundary() != -1)
+            ++boundaries;
+        m_openCount += boundaries - (tailSize > 0 ? 1 : 0);
+    }
+    m_openSimple = m_openSimple && partSimple;
+    m_openTail += part;
+    if (m_openTail.size() > contextUnits) {
+        qsizetype from = m_openTail.size() - contextUnits;
+        if (QChar::isLowSurrogate(m_openTail.at(from).unicode()))
+            ++from; // never start the context inside a surrogate pair
+        m_openTail.remove(0, from);
+    }
 }
