@@ -306,3 +306,40 @@ TEST_F(ConversationModel, renamingDeletingAndCreatingSessions)
         },
         waitLimitMs));
 }
+
+TEST_F(ConversationModel, errorSentInsideTheStreamKeepsThePartialAnswerAndShowsTheServiceMessage)
+{
+    app.chat().setHandler([](const auto &) {
+        return FakeChatService::Response::sse(
+            {ConversationFixture::answerEvent(u"部分答案"_s), R"(data: {"error": {"message": "upstream overloaded"}})"},
+            "\n", 5, 1);
+    });
+    ask(u"问题"_s);
+    ASSERT_TRUE(waitUntilAnswered());
+    EXPECT_EQ(model.apiError(), u"upstream overloaded"_s);
+    EXPECT_EQ(contents(current()), (QStringList{u"user:问题"_s, u"assistant:部分答案"_s}));
+    EXPECT_TRUE(waitForStored(app.storedResult().id, current().id, {u"user:问题"_s, u"assistant:部分答案"_s}));
+}
+
+TEST_F(ConversationModel, streamWithoutAnswerTextIsAFailureNotAnEmptyAnswer)
+{
+    const QList<FakeChatService::Response> answers = {
+        ConversationFixture::streamedAnswer({u"只有推理，没有回答内容的一段思考文字。"_s}, {}),
+        FakeChatService::Response::json(200, R"({"choices":[{"message":{"content":"not a stream"}}]})"),
+        [] {
+            FakeChatService::Response page = FakeChatService::Response::json(200, "<html><body>login</body></html>");
+            page.contentType = "text/html";
+            return page;
+        }(),
+    };
+    for (const FakeChatService::Response &answer : answers) {
+        app.chat().setHandler([&](const auto &) { return answer; });
+        ask(u"问题"_s);
+        ASSERT_TRUE(waitUntilAnswered());
+        ASSERT_TRUE(model.apiError().has_value());
+        EXPECT_FALSE(model.apiError()->isEmpty());
+        EXPECT_FALSE(model.isThinking());
+        EXPECT_EQ(current().messages.last().role, u"user"_s);
+        EXPECT_EQ(current().messages.last().content, u"问题"_s);
+    }
+}
