@@ -1,8 +1,9 @@
 #include "appstate/AppState.h"
+#include "appstate/SingleInstance.h"
+#include "core/AppPaths.h"
 #include "rendering/WebPageEnvironment.h"
 
 #include <QApplication>
-#include <QCoroTask>
 #include <QMainWindow>
 #include <QNetworkProxyFactory>
 
@@ -10,9 +11,9 @@
 
 using namespace Qt::StringLiterals;
 
-// PactoraReviewApp: one AppState for the life of the process, built before the window is shown.
-// Building it awaits the keyring, so the window appears once the key is known; the event loop runs
-// from the start, so no nested loop is ever needed.
+// PactoraReviewApp: one copy per user, and one AppState for the life of the process, built before
+// the window is shown. The window does not wait for the keyring: the key is applied when it
+// arrives, and the screens follow credentialsChanged.
 int main(int argc, char **argv)
 {
     // The result pages share GL contexts, and their URL scheme must be known to the web engine
@@ -27,16 +28,26 @@ int main(int argc, char **argv)
     // platform HTTP client does by default.
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 
+    // A second copy would write its own history over this one's: it hands over and ends.
+    SingleInstance instance(AppPaths::applicationSupportDirectory());
+    if (!instance.acquire()) {
+        instance.activateRunningInstance();
+        return 0;
+    }
+
     // Declared before the window so that it outlives every screen that refers to it.
-    std::unique_ptr<AppState> state;
+    const std::unique_ptr<AppState> state = AppState::build();
     // Until the screens exist the window is empty; it shows nothing that pretends to work.
     QMainWindow window;
     window.setWindowTitle(u"PactoraReview"_s);
     window.resize(1200, 800);
 
-    QCoro::connect(AppState::create(), &window, [&](std::unique_ptr<AppState> created) {
-        state = std::move(created);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         window.show();
+        window.raise();
+        window.activateWindow();
     });
+    window.show();
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "appstate/AppState.h"
 
+#include "core/AppPaths.h"
 #include "core/L.h"
 #include "documents/DocumentLoader.h"
 #include "engine/ReviewService.h"
@@ -8,17 +9,27 @@
 #include "persistence/SettingsStore.h"
 #include "persistence/TemplateStore.h"
 
+#include <QCoroSignal>
+#include <QDebug>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSettings>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 AppState::~AppState() = default;
 
-QCoro::Task<std::unique_ptr<AppState>> AppState::create(Services services)
+std::unique_ptr<AppState> AppState::build(Services services)
 {
     std::unique_ptr<AppState> state(new AppState);
     AppState &s = *state;
+
+    // Once, before any store runs: the stores only read and write their own files, so no two
+    // threads ever copy at once, and a file that could not be copied is tried again next start.
+    const AppPaths::Preparation preparation = AppPaths::ensureApplicationDirectoriesExist();
+    for (const QString &line : preparation.descriptions())
+        qWarning().noquote() << line;
 
     s.m_isShowingSettings = false;
 
@@ -44,10 +55,10 @@ QCoro::Task<std::unique_ptr<AppState>> AppState::create(Services services)
     if (!s.m_documentLoader)
         s.m_documentLoader = std::make_unique<DocumentLoader>();
 
-    // An injected controller may already have its load scheduled; the default one is built after
-    // the key has been read (below), so that its load, which also runs the folder migration, can
-    // never overlap the key load's migration.
+    // Its load is scheduled from the event loop, so it runs after this construction.
     s.m_historyController = std::move(services.historyController);
+    if (!s.m_historyController)
+        s.m_historyController = std::make_unique<HistoryController>();
 
     s.m_templateStore = std::move(services.templateStore);
     if (!s.m_templateStore)
@@ -55,17 +66,48 @@ QCoro::Task<std::unique_ptr<AppState>> AppState::create(Services services)
 
     s.m_settings = s.m_settingsStore->load();
 
-    // The keyring answers asynchronously. The state is not shown to anybody yet, so nothing can
-    // observe it half-built while we wait.
-    s.m_credentials = co_await s.m_credentialsStorage->load();
+    // The keyring answers asynchronously, and a locked one may never answer: the window does
+    // not wait for it.
+    s.m_isLoadingCredentials = true;
+    QTimer::singleShot(services.keyLoadTimeout.value_or(std::chrono::seconds(30)), &s,
+                       [&s] { s.finishLoadingCredentials(std::nullopt); });
+    (void)s.loadCredentials();
 
     s.m_templates = s.m_templateStore->load();
 
-    if (!s.m_historyController)
-        s.m_historyController = std::make_unique<HistoryController>();
-
     L::current = s.m_settings.language;
+    return state;
+}
+
+QCoro::Task<std::unique_ptr<AppState>> AppState::create(Services services)
+{
+    std::unique_ptr<AppState> state = build(std::move(services));
+    if (state->isLoadingCredentials()) {
+        auto finished = qCoro(state.get(), &AppState::credentialsLoadFinished);
+        co_await finished;
+    }
     co_return state;
+}
+
+QCoro::Task<> AppState::loadCredentials()
+{
+    QPointer<AppState> self(this);
+    // The storage copies what it needs before it waits, so it may go with this state meanwhile.
+    QCoro::Task<Credentials> loading = m_credentialsStorage->load();
+    const Credentials loaded = co_await loading;
+    if (self)
+        finishLoadingCredentials(loaded);
+}
+
+void AppState::finishLoadingCredentials(const std::optional<Credentials> &loaded)
+{
+    // A load that timed out, or that a key set by the user overtook, changes nothing.
+    if (!m_isLoadingCredentials)
+        return;
+    m_isLoadingCredentials = false;
+    if (loaded)
+        setCredentials(*loaded);
+    Q_EMIT credentialsLoadFinished();
 }
 
 void AppState::setSettings(const Settings &settings)
@@ -78,6 +120,10 @@ void AppState::setSettings(const Settings &settings)
 
 void AppState::setCredentials(const Credentials &credentials)
 {
+    if (m_isLoadingCredentials) {
+        m_isLoadingCredentials = false;
+        Q_EMIT credentialsLoadFinished();
+    }
     if (m_credentials == credentials)
         return;
     m_credentials = credentials;

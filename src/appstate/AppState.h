@@ -12,7 +12,9 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QSettings;
@@ -35,11 +37,18 @@ public:
         std::unique_ptr<DocumentLoader> documentLoader;
         std::unique_ptr<HistoryController> historyController;
         std::unique_ptr<TemplateStore> templateStore;
+        // How long the keyring may take to answer (an ignored unlock prompt never answers);
+        // 30 seconds when left empty.
+        std::optional<std::chrono::milliseconds> keyLoadTimeout;
     };
 
-    // Builds the state: services, then settings, then the API key (the keyring answers
-    // asynchronously, hence a coroutine: the entry awaits it before showing the window), then the
-    // templates; sets L::current last. Never fails: what cannot be read gives its default.
+    // Builds the state at once: prepares the application folder (and copies the legacy files),
+    // builds the services, loads the settings and the templates and sets L::current. The API key
+    // comes from the keyring, which answers when it will: until then the key is empty, and
+    // credentialsChanged() tells when the stored one is in force. A load that fails or times out
+    // leaves the empty key. Never fails: what cannot be read gives its default.
+    static std::unique_ptr<AppState> build(Services services = {});
+    // The same, handed over once the key load has ended.
     static QCoro::Task<std::unique_ptr<AppState>> create(Services services = {});
 
     ~AppState() override;
@@ -48,7 +57,9 @@ public:
     void setSettings(const Settings &settings);
 
     const Credentials &credentials() const { return m_credentials; }
+    // A key set here (the user saved one) wins over a key load still under way.
     void setCredentials(const Credentials &credentials);
+    bool isLoadingCredentials() const { return m_isLoadingCredentials; }
 
     bool isShowingSettings() const { return m_isShowingSettings; }
     void setIsShowingSettings(bool showing);
@@ -68,9 +79,13 @@ Q_SIGNALS:
     void credentialsChanged();
     void isShowingSettingsChanged();
     void templatesChanged();
+    // The key load started by build() has ended, however it ended.
+    void credentialsLoadFinished();
 
 private:
     AppState() = default;
+    QCoro::Task<> loadCredentials();
+    void finishLoadingCredentials(const std::optional<Credentials> &loaded);
 
     // Owned only when the defaults were built; declared first so they outlive the services.
     std::unique_ptr<QSettings> m_defaults;
@@ -85,6 +100,7 @@ private:
 
     Settings m_settings;
     Credentials m_credentials;
+    bool m_isLoadingCredentials = false;
     bool m_isShowingSettings = false;
     QList<RequirementTemplate> m_templates;
 };

@@ -16,20 +16,27 @@ QString dataHome()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
-bool exists(const QString &path)
+std::optional<QString> createFolder(const QString &folder)
 {
-    // A dangling symbolic link is "something at the path" too.
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    if (exists(folder))
+        return std::nullopt;
+    const QFileInfo info(folder);
+    QDir parent(info.absolutePath());
+    if (!parent.mkpath(u"."_s))
+        return u"Could not create the folder %1"_s.arg(info.absolutePath());
+    if (!parent.mkdir(info.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return u"Could not create the folder %1"_s.arg(folder);
+    return std::nullopt;
 }
 
-std::optional<QString> migrateLegacyFilesIfNeeded()
+QList<Preparation::CopyFailure> migrateLegacyFilesIfNeeded()
 {
+    QList<Preparation::CopyFailure> failures;
     const QString legacy = legacyApplicationSupportDirectory();
     if (!exists(legacy))
-        return std::nullopt;
+        return failures;
     const QString target = applicationSupportDirectory();
-    for (const char16_t *name : {credentialsFileName, historyFileName, templatesFileName}) {
+    for (const char16_t *name : {historyFileName, templatesFileName}) {
         const QString fileName = QString::fromUtf16(name);
         const QString from = legacy + u'/' + fileName;
         const QString to = target + u'/' + fileName;
@@ -37,12 +44,18 @@ std::optional<QString> migrateLegacyFilesIfNeeded()
             continue;
         QFile source(from);
         if (!source.copy(to))
-            return source.errorString();
+            failures.append({fileName, source.errorString()});
     }
-    return std::nullopt;
+    return failures;
 }
 
 } // namespace
+
+bool exists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
 
 QString applicationSupportDirectory()
 {
@@ -54,18 +67,24 @@ QString legacyApplicationSupportDirectory()
     return dataHome() + u"/Dossiera"_s;
 }
 
-std::optional<QString> ensureApplicationDirectoriesExist()
+QStringList Preparation::descriptions() const
 {
-    const QString folder = applicationSupportDirectory();
-    if (!exists(folder)) {
-        const QFileInfo info(folder);
-        QDir parent(info.absolutePath());
-        if (!parent.mkpath(u"."_s))
-            return u"Could not create the folder %1"_s.arg(info.absolutePath());
-        if (!parent.mkdir(info.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-            return u"Could not create the folder %1"_s.arg(folder);
-    }
-    return migrateLegacyFilesIfNeeded();
+    QStringList lines;
+    if (folderError)
+        lines.append(*folderError);
+    for (const CopyFailure &failure : copyFailures)
+        lines.append(u"Could not copy %1 from %2: %3"_s.arg(failure.fileName, legacyApplicationSupportDirectory(),
+                                                            failure.description));
+    return lines;
+}
+
+Preparation ensureApplicationDirectoriesExist()
+{
+    Preparation preparation;
+    preparation.folderError = createFolder(applicationSupportDirectory());
+    if (!preparation.folderError)
+        preparation.copyFailures = migrateLegacyFilesIfNeeded();
+    return preparation;
 }
 
 } // namespace AppPaths

@@ -1,5 +1,7 @@
 #include "persistence/FileStorage.h"
 
+#include "core/AppPaths.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,12 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace FileStorage {
-
-bool exists(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
 
 std::optional<QByteArray> readWhole(const QString &path)
 {
@@ -29,7 +25,7 @@ std::optional<QString> createPrivateFolder(const QString &path)
     const QFileInfo info(path);
     if (info.isDir())
         return std::nullopt;
-    if (exists(path))
+    if (AppPaths::exists(path))
         return u"Could not create the folder %1: something else is in its place"_s.arg(path);
     const QString parent = info.absolutePath();
     if (parent != info.absoluteFilePath()) {
@@ -89,7 +85,7 @@ std::optional<QString> moveUnreadableFileAside(const QString &path)
 {
     const QString stem = path + u".unreadable-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
     QString target = stem;
-    for (int n = 2; exists(target); ++n)
+    for (int n = 2; AppPaths::exists(target); ++n)
         target = stem + u'-' + QString::number(n);
     QFile file(path);
     if (!file.rename(target))

@@ -10,9 +10,6 @@
 // failure's description, or nothing when it succeeded.
 namespace FileStorage {
 
-// True when something (even a dangling symbolic link) is at the path.
-bool exists(const QString &path);
-
 // The whole content of a file, or nothing when it cannot be opened.
 std::optional<QByteArray> readWhole(const QString &path);
 

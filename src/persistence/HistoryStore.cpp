@@ -55,14 +55,10 @@ QCoro::Task<std::optional<QString>> HistoryStore::save(QList<HistoryRecord> reco
 
 std::optional<QList<HistoryRecord>> HistoryStore::loadNow()
 {
-    if (AppPaths::ensureApplicationDirectoriesExist()) {
-        // The list stays empty for this run, so a file already there was not read either: it
-        // must be kept aside like a damaged one, or the first save would replace the history.
-        if (m_fileState == FileState::unknown)
-            m_fileState = FileState::unreadable;
-        return std::nullopt;
-    }
-    if (!FileStorage::exists(m_fileURL)) {
+    // The folder and the legacy copy are prepared once at start, before any store runs, so this
+    // thread never copies while another one does. Only what stops this file from being read
+    // fails the load.
+    if (!AppPaths::exists(m_fileURL)) {
         m_fileState = FileState::readable;
         return QList<HistoryRecord>();
     }
@@ -77,9 +73,9 @@ std::optional<QString> HistoryStore::saveNow(const QList<HistoryRecord> &records
         return error;
     // A save that was not preceded by a load of this store must still not write over a file
     // it cannot read; that check costs one read, once.
-    if (m_fileState == FileState::unknown && FileStorage::exists(m_fileURL))
+    if (m_fileState == FileState::unknown && AppPaths::exists(m_fileURL))
         m_fileState = readHistory(m_fileURL) ? FileState::readable : FileState::unreadable;
-    if (m_fileState == FileState::unreadable && FileStorage::exists(m_fileURL)) {
+    if (m_fileState == FileState::unreadable && AppPaths::exists(m_fileURL)) {
         if (std::optional<QString> error = FileStorage::moveUnreadableFileAside(m_fileURL))
             return error;
     }

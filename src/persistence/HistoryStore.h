@@ -24,8 +24,8 @@ public:
 
     const QString &fileURL() const { return m_fileURL; }
 
-    // The stored list (empty when there is no file), or nothing when the application folder
-    // cannot be prepared or the file cannot be read or decoded.
+    // The stored list (empty when there is no file), or nothing when the file cannot be read or
+    // decoded. The application folder is prepared before, once per start (see AppState).
     QCoro::Task<std::optional<QList<HistoryRecord>>> load();
     // Returns the failure's description, or nothing when the list is on disk. A file that could
     // not be read is moved aside first, never written over.
@@ -33,7 +33,7 @@ public:
 
 private:
     // What the store knows about the file at fileURL; touched only by the worker, one
-    // operation at a time. `unreadable` also covers a file the first load never got to read.
+    // operation at a time.
     enum class FileState { unknown, readable, unreadable };
 
     std::optional<QList<HistoryRecord>> loadNow();

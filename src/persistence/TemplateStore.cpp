@@ -4,7 +4,7 @@
 #include "core/RecordJson.h"
 #include "persistence/FileStorage.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -19,12 +19,12 @@ std::optional<QList<RequirementTemplate>> readTemplates(const QString &path)
 
 std::optional<QString> writeTemplates(const QString &path, const QList<RequirementTemplate> &templates)
 {
-    if (std::optional<QString> error = AppPaths::ensureApplicationDirectoriesExist())
+    if (std::optional<QString> error = FileStorage::createPrivateFolder(QFileInfo(path).absolutePath()))
         return error;
     // The list in memory started empty because this file could not be read; keep the file
     // rather than write over what the user had. The file is small, so checking it each time
     // costs nothing worth a cached state.
-    if (FileStorage::exists(path) && !readTemplates(path)) {
+    if (AppPaths::exists(path) && !readTemplates(path)) {
         if (std::optional<QString> error = FileStorage::moveUnreadableFileAside(path))
             return error;
     }
@@ -44,8 +44,7 @@ TemplateStore::TemplateStore(QString fileURL)
 
 QList<RequirementTemplate> TemplateStore::load() const
 {
-    if (!QFile::exists(m_fileURL))
-        AppPaths::ensureApplicationDirectoriesExist(); // may copy the legacy file; a failure only means no templates
+    // A legacy file has been copied at start, before this load.
     return readTemplates(m_fileURL).value_or(QList<RequirementTemplate>());
 }
 

@@ -1,13 +1,17 @@
 #include "appstate/AppState.h"
 #include "core/AppPaths.h"
 #include "core/L.h"
+#include "core/RecordJson.h"
 #include "persistence/CredentialsStorage.h"
 #include "persistence/HistoryController.h"
 #include "persistence/SettingsStore.h"
 #include "persistence/TemplateStore.h"
+#include "support/SampleRecords.h"
 #include "support/TempHome.h"
 
 #include <QCoroTask>
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QUuid>
@@ -29,7 +33,9 @@ protected:
         L::current = AppLanguage::chinese;
     }
 
-    std::unique_ptr<AppState> start()
+    std::unique_ptr<AppState> start() { return QCoro::waitFor(AppState::create(services())); }
+
+    AppState::Services services()
     {
         AppState::Services services;
         services.settingsStore = std::make_unique<SettingsStore>(&m_defaults);
@@ -38,7 +44,24 @@ protected:
             u"PactoraReviewTest-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces));
         m_credentials = std::make_unique<CredentialsStorage>(services.credentialsStorage->fileURL(),
                                                              services.credentialsStorage->service());
-        return QCoro::waitFor(AppState::create(std::move(services)));
+        return services;
+    }
+
+    // Waits until the history controller's own load has brought `count` entries.
+    static bool historyLoaded(const AppState &state, qsizetype count)
+    {
+        QSignalSpy changed(&state.historyController(), &HistoryController::recordsChanged);
+        while (state.historyController().records().size() != count) {
+            if (!changed.wait(5000))
+                return false;
+        }
+        return true;
+    }
+
+    // Files kept aside because they could not be read.
+    static QStringList keptAside()
+    {
+        return QDir(AppPaths::applicationSupportDirectory()).entryList({u"*.unreadable-*"_s}, QDir::Files);
     }
 
     static QString appFile(const QString &name) { return AppPaths::applicationSupportDirectory() + u'/' + name; }
@@ -95,6 +118,7 @@ TEST_F(StartUp, legacyFolderIsCopiedBeforeTheKeyAndTemplatesAreRead)
 
     const auto state = start();
     EXPECT_EQ(state->credentials().apiKey, u"sk-legacy"_s);
+    EXPECT_FALSE(AppPaths::exists(appFile(u"credentials.json"_s))); // read where it is, never copied
     ASSERT_EQ(state->templates().size(), 1);
     EXPECT_EQ(state->templates().first().name, u"付款"_s);
     EXPECT_EQ(TempHome::readFile(appFile(u"history.json"_s)), "[]");
@@ -132,4 +156,75 @@ TEST_F(StartUp, fieldsNotifyOnlyWhenTheyChange)
     state->setTemplates({{QUuid::createUuid(), u"n"_s, u"c"_s, std::nullopt}});
     EXPECT_EQ(showing.count(), 1);
     EXPECT_EQ(templates.count(), 1);
+}
+
+// Legacy files that cannot be copied (a dangling link, a folder in a file's place) are tried again
+// at the next start, and change nothing about the history and templates already here.
+TEST_F(StartUp, legacyFilesThatCannotBeCopiedLeaveTheHistoryAndTemplatesAlone)
+{
+    const QList<HistoryRecord> history{completedRecord(u"lease.pdf"_s, 1)};
+    TempHome::writeFile(appFile(u"history.json"_s), RecordJson::encodeHistory(history));
+    const QByteArray templates = R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","name":"付款","content":"30 天"}])";
+    TempHome::writeFile(appFile(u"templates.json"_s), templates);
+    ASSERT_TRUE(QDir().mkpath(legacyFile(u"history.json"_s)));
+    ASSERT_TRUE(QFile::link(legacyFile(u"gone.json"_s), legacyFile(u"credentials.json"_s)));
+    ASSERT_TRUE(QFile::link(legacyFile(u"gone.json"_s), legacyFile(u"templates.json"_s)));
+    {
+        const auto state = start();
+        ASSERT_TRUE(historyLoaded(*state, 1));
+        EXPECT_EQ(state->historyController().records(), history);
+        ASSERT_EQ(state->templates().size(), 1);
+
+        QCoro::waitFor(state->historyController().createDraftRecord(u"新的审阅"_s));
+        EXPECT_EQ(RecordJson::decodeHistory(TempHome::readFile(appFile(u"history.json"_s)))->size(), 2);
+        EXPECT_TRUE(keptAside().isEmpty());
+        QList<RequirementTemplate> more = state->templates();
+        more.append({QUuid::createUuid(), u"新模板"_s, u"c"_s, std::nullopt});
+        state->templateStore().save(more);
+        EXPECT_EQ(TemplateStore().load(), more);
+        EXPECT_TRUE(keptAside().isEmpty());
+    }
+    // The next start tries again; the history here is still never replaced by the legacy one.
+    QDir(legacyFile(u"history.json"_s)).removeRecursively();
+    TempHome::writeFile(legacyFile(u"history.json"_s), "[]");
+    const auto restarted = start();
+    EXPECT_TRUE(historyLoaded(*restarted, 2));
+}
+
+// The window is shown before the keyring answers: the state is complete at once with an empty
+// key, and the stored key follows through credentialsChanged.
+TEST_F(StartUp, theStateIsReadyBeforeTheKeyringAnswersAndTheKeyFollows)
+{
+    AppState::Services first = services();
+    ASSERT_EQ(QCoro::waitFor(first.credentialsStorage->save(u"sk-stored"_s)), std::nullopt);
+    m_defaults.setValue(u"app_language"_s, u"en"_s);
+
+    const auto state = AppState::build(std::move(first));
+    EXPECT_TRUE(state->isLoadingCredentials());
+    EXPECT_EQ(state->credentials().apiKey, QString());
+    EXPECT_EQ(state->settings().language, AppLanguage::english);
+    EXPECT_EQ(L::current, AppLanguage::english);
+    QSignalSpy changed(state.get(), &AppState::credentialsChanged);
+    QSignalSpy finished(state.get(), &AppState::credentialsLoadFinished);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(state->credentials().apiKey, u"sk-stored"_s);
+    EXPECT_FALSE(state->isLoadingCredentials());
+}
+
+// A key the user saves while the keyring is still answering is not replaced by the older one.
+TEST_F(StartUp, aKeySetDuringTheLoadWins)
+{
+    AppState::Services first = services();
+    ASSERT_EQ(QCoro::waitFor(first.credentialsStorage->save(u"sk-stored"_s)), std::nullopt);
+    const auto state = AppState::build(std::move(first));
+    QSignalSpy finished(state.get(), &AppState::credentialsLoadFinished);
+    state->setCredentials(Credentials{u"sk-typed"_s});
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(state->isLoadingCredentials());
+    // A second load on the same connection is answered after the first: once it is back, the
+    // state's own load has had its answer too, which must change nothing.
+    EXPECT_EQ(QCoro::waitFor(m_credentials->load()), Credentials{u"sk-stored"_s});
+    EXPECT_EQ(state->credentials().apiKey, u"sk-typed"_s);
+    EXPECT_EQ(finished.count(), 1);
 }

@@ -27,46 +27,75 @@ TEST(AppPaths, createsAPrivateFolderAndCopiesNothingWithoutLegacyFolder)
     TempHome home;
     EXPECT_EQ(AppPaths::applicationSupportDirectory(), home.dataHome() + u"/PactoraReview"_s);
     EXPECT_FALSE(QFileInfo::exists(AppPaths::applicationSupportDirectory()));
-    EXPECT_EQ(AppPaths::ensureApplicationDirectoriesExist(), std::nullopt);
+    EXPECT_TRUE(AppPaths::ensureApplicationDirectoriesExist().succeeded());
     const QFileInfo info(AppPaths::applicationSupportDirectory());
     EXPECT_TRUE(info.isDir());
     EXPECT_EQ(TempHome::posixMode(info.filePath()), 0700);
     EXPECT_TRUE(QDir(info.filePath()).isEmpty());
 }
 
-TEST(AppPaths, copiesLegacyFilesWithoutOverwritingOrTouchingTheLegacyFolder)
+// The legacy key file is never copied: a key is read from where it is until it moves into the
+// keyring, so no plaintext copy appears in our own folder.
+TEST(AppPaths, copiesLegacyDataFilesButNeverTheKeyFileAndNeverOverwrites)
 {
     TempHome home;
     for (const QString &name : {u"credentials.json"_s, u"history.json"_s, u"templates.json"_s})
         TempHome::writeFile(legacyFile(name), "legacy " + name.toUtf8());
     TempHome::writeFile(appFile(u"history.json"_s), "current");
 
-    EXPECT_EQ(AppPaths::ensureApplicationDirectoriesExist(), std::nullopt);
-    EXPECT_EQ(TempHome::readFile(appFile(u"credentials.json"_s)), "legacy credentials.json");
+    EXPECT_TRUE(AppPaths::ensureApplicationDirectoriesExist().succeeded());
+    EXPECT_FALSE(AppPaths::exists(appFile(u"credentials.json"_s)));
     EXPECT_EQ(TempHome::readFile(appFile(u"history.json"_s)), "current");
     EXPECT_EQ(TempHome::readFile(appFile(u"templates.json"_s)), "legacy templates.json");
     EXPECT_EQ(TempHome::readFile(legacyFile(u"history.json"_s)), "legacy history.json");
+    EXPECT_EQ(TempHome::readFile(legacyFile(u"credentials.json"_s)), "legacy credentials.json");
 
     // A file deleted from the application folder comes back while the legacy one exists.
-    QFile::remove(appFile(u"credentials.json"_s));
-    EXPECT_EQ(AppPaths::ensureApplicationDirectoriesExist(), std::nullopt);
-    EXPECT_EQ(TempHome::readFile(appFile(u"credentials.json"_s)), "legacy credentials.json");
+    QFile::remove(appFile(u"templates.json"_s));
+    EXPECT_TRUE(AppPaths::ensureApplicationDirectoriesExist().succeeded());
+    EXPECT_EQ(TempHome::readFile(appFile(u"templates.json"_s)), "legacy templates.json");
 }
 
-TEST(AppPaths, aFailedCopyStopsTheRunAndIsRetriedNextTime)
+// Each file is copied on its own: one that cannot be copied is named in the result, keeps no
+// other from being copied, and is tried again next time.
+TEST(AppPaths, aFailedCopyIsReportedAloneAndRetriedNextTime)
 {
     TempHome home;
-    for (const QString &name : {u"credentials.json"_s, u"templates.json"_s})
-        TempHome::writeFile(legacyFile(name), name.toUtf8());
+    TempHome::writeFile(legacyFile(u"templates.json"_s), "t");
     // A folder named "history.json" cannot be copied as a file, whatever rights the test has.
     QDir().mkpath(legacyFile(u"history.json"_s));
 
-    EXPECT_NE(AppPaths::ensureApplicationDirectoriesExist(), std::nullopt);
-    EXPECT_TRUE(QFileInfo::exists(appFile(u"credentials.json"_s)));
-    EXPECT_FALSE(QFileInfo::exists(appFile(u"templates.json"_s)));
+    const AppPaths::Preparation first = AppPaths::ensureApplicationDirectoriesExist();
+    EXPECT_EQ(first.folderError, std::nullopt);
+    ASSERT_EQ(first.copyFailures.size(), 1);
+    EXPECT_EQ(first.copyFailures[0].fileName, u"history.json"_s);
+    ASSERT_EQ(first.descriptions().size(), 1);
+    EXPECT_TRUE(first.descriptions()[0].contains(u"history.json"_s));
+    EXPECT_EQ(TempHome::readFile(appFile(u"templates.json"_s)), "t");
+    EXPECT_FALSE(AppPaths::exists(appFile(u"history.json"_s)));
 
     QDir(legacyFile(u"history.json"_s)).removeRecursively();
     TempHome::writeFile(legacyFile(u"history.json"_s), "[]");
-    EXPECT_EQ(AppPaths::ensureApplicationDirectoriesExist(), std::nullopt);
-    EXPECT_TRUE(QFileInfo::exists(appFile(u"templates.json"_s)));
+    EXPECT_TRUE(AppPaths::ensureApplicationDirectoriesExist().succeeded());
+    EXPECT_EQ(TempHome::readFile(appFile(u"history.json"_s)), "[]");
+}
+
+TEST(AppPaths, aFolderThatCannotBeCreatedIsReportedAndNothingIsCopied)
+{
+    TempHome home;
+    // A file where the data folder should be: not even root can create folders below it.
+    TempHome::writeFile(home.dataHome(), "not a folder");
+    const AppPaths::Preparation preparation = AppPaths::ensureApplicationDirectoriesExist();
+    EXPECT_TRUE(preparation.folderError.has_value());
+    EXPECT_TRUE(preparation.copyFailures.isEmpty());
+    EXPECT_FALSE(preparation.succeeded());
+}
+
+TEST(AppPaths, somethingIsAtAPathEvenWhenItIsADanglingLink)
+{
+    TempHome home;
+    const QString link = home.path() + u"/link"_s;
+    ASSERT_TRUE(QFile::link(home.path() + u"/missing"_s, link));
+    EXPECT_TRUE(AppPaths::exists(link));
+    EXPECT_FALSE(AppPaths::exists(home.path() + u"/missing"_s));
 }

@@ -36,7 +36,6 @@ TEST_F(CredentialsStorageTest, nothingStoredGivesAnEmptyKeyAndClearingNothingIsF
     EXPECT_EQ(storage().fileURL(), m_home.dataHome() + u"/PactoraReview/credentials.json"_s);
 
     EXPECT_EQ(load(), Credentials{});
-    EXPECT_TRUE(QFileInfo(AppPaths::applicationSupportDirectory()).isDir()); // the missing file led to the folder
     EXPECT_EQ(clear(), std::nullopt);
     EXPECT_EQ(clear(), std::nullopt);
 }
@@ -72,12 +71,45 @@ TEST_F(CredentialsStorageTest, theOlderCredentialsFileIsRemovedOnClear)
     EXPECT_EQ(load(), Credentials{});
 }
 
-TEST_F(CredentialsStorageTest, aKeyInTheLegacyFolderIsCopiedAndInForceAtOnce)
+// A user coming from the earlier version keeps the key: it is read from the legacy folder and
+// moved into the keyring, once. No plaintext copy appears in our folder, and the earlier
+// version's own file stays as it is (that version may still be installed).
+TEST_F(CredentialsStorageTest, aKeyInTheLegacyFolderMovesIntoTheKeyringWithoutACopy)
 {
-    TempHome::writeFile(AppPaths::legacyApplicationSupportDirectory() + u"/credentials.json"_s,
-                        R"({"apiKey":"sk-legacy"})");
+    const QByteArray legacy = R"({"apiKey":"sk-legacy"})";
+    TempHome::writeFile(storage().legacyFileURL(), legacy);
+    EXPECT_EQ(storage().legacyFileURL(), AppPaths::legacyApplicationSupportDirectory() + u"/credentials.json"_s);
     EXPECT_EQ(load(), Credentials{u"sk-legacy"_s});
-    EXPECT_TRUE(QFileInfo::exists(storage().fileURL()));
+    EXPECT_FALSE(AppPaths::exists(storage().fileURL()));
+    EXPECT_EQ(TempHome::readFile(storage().legacyFileURL()), legacy);
+
+    // From now on the keyring answers, even when the legacy file changes.
+    TempHome::writeFile(storage().legacyFileURL(), R"({"apiKey":"sk-changed-by-the-old-version"})");
+    EXPECT_EQ(load(), Credentials{u"sk-legacy"_s});
+}
+
+// Across restarts (a new storage object each time) with the key files of earlier versions still
+// on disk: a cleared key stays cleared, a replaced one stays replaced, and no readable key is left
+// in our folder.
+TEST_F(CredentialsStorageTest, aClearedOrReplacedKeyNeverComesBack)
+{
+    TempHome::writeFile(storage().legacyFileURL(), R"({"apiKey":"sk-legacy"})");
+    TempHome::writeFile(storage().fileURL(), R"({"apiKey":"sk-copied-by-an-earlier-start"})");
+    EXPECT_EQ(load(), Credentials{u"sk-copied-by-an-earlier-start"_s});
+    EXPECT_FALSE(AppPaths::exists(storage().fileURL()));
+
+    EXPECT_EQ(clear(), std::nullopt);
+    EXPECT_EQ(load(), Credentials{});
+    AppPaths::ensureApplicationDirectoriesExist(); // what every start does
+    EXPECT_EQ(load(), Credentials{});
+    EXPECT_FALSE(AppPaths::exists(storage().fileURL()));
+
+    EXPECT_EQ(save(u"sk-new"_s), std::nullopt);
+    AppPaths::ensureApplicationDirectoriesExist();
+    EXPECT_EQ(load(), Credentials{u"sk-new"_s});
+    EXPECT_FALSE(AppPaths::exists(storage().fileURL()));
+    EXPECT_EQ(TempHome::posixMode(storage().keyringMarkerURL()), 0600);
+    EXPECT_FALSE(TempHome::readFile(storage().keyringMarkerURL()).contains("sk-"));
 }
 
 TEST_F(CredentialsStorageTest, anUnusableCredentialsFileGivesAnEmptyKey)

@@ -44,3 +44,18 @@ TEST(CredentialsWithoutSecretService, theOlderFileStillGivesTheKey)
     EXPECT_TRUE(QCoro::waitFor(storage.save(u"sk-new"_s)).has_value());
     EXPECT_EQ(QCoro::waitFor(storage.load()), Credentials{u"sk-file"_s});
 }
+
+// Without a keyring the earlier version's key is still used, and left where it is; but once the
+// keyring has held the key, an unreachable keyring never brings an older key back.
+TEST(CredentialsWithoutSecretService, theLegacyKeyIsReadInPlaceUntilTheKeyringHasHeldTheKey)
+{
+    TempHome home;
+    const CredentialsStorage storage(CredentialsStorage::defaultFileURL(), u"PactoraReviewTest"_s);
+    TempHome::writeFile(storage.legacyFileURL(), R"({"apiKey":"sk-legacy"})");
+    EXPECT_EQ(QCoro::waitFor(storage.load()), Credentials{u"sk-legacy"_s});
+    EXPECT_FALSE(QFileInfo::exists(storage.fileURL()));
+    EXPECT_FALSE(QFileInfo::exists(storage.keyringMarkerURL()));
+
+    TempHome::writeFile(storage.keyringMarkerURL(), "");
+    EXPECT_EQ(QCoro::waitFor(storage.load()), Credentials{});
+}

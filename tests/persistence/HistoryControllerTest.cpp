@@ -87,7 +87,6 @@ TEST(HistoryController, noFileGivesAnEmptyListAndAnUnreadableFileLeavesTheListEm
 {
     TempHome home;
     EXPECT_TRUE(loadedController()->records().isEmpty());
-    EXPECT_TRUE(QFileInfo(AppPaths::applicationSupportDirectory()).isDir());
 
     TempHome::writeFile(HistoryStore::defaultFileURL(), R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E",
         "title":"t","status":"draft","updatedAt":1}])");

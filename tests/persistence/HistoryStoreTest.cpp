@@ -27,13 +27,12 @@ std::optional<QString> save(HistoryStore &store, const QList<HistoryRecord> &rec
 
 } // namespace
 
-TEST(HistoryStore, noFileIsAnEmptyHistoryAndTheFolderExistsAfterwards)
+TEST(HistoryStore, noFileIsAnEmptyHistory)
 {
     TempHome home;
     HistoryStore store;
     EXPECT_EQ(store.fileURL(), home.dataHome() + u"/PactoraReview/history.json"_s);
     EXPECT_EQ(load(store), QList<HistoryRecord>());
-    EXPECT_EQ(TempHome::posixMode(AppPaths::applicationSupportDirectory()), 0700);
     EXPECT_FALSE(QFileInfo::exists(store.fileURL()));
 }
 
@@ -124,16 +123,6 @@ TEST(HistoryStore, readsAFileWrittenByAnotherProgram)
     EXPECT_EQ(loaded->first().updatedAt, Timestamp{2.5});
 }
 
-TEST(HistoryStore, aLegacyHistoryIsCopiedBeforeTheFirstLoad)
-{
-    TempHome home;
-    const QList<HistoryRecord> records{draftRecord(u"旧的"_s, 5)};
-    TempHome::writeFile(AppPaths::legacyApplicationSupportDirectory() + u"/history.json"_s,
-                        RecordJson::encodeHistory(records));
-    HistoryStore store;
-    EXPECT_EQ(load(store), records);
-}
-
 // One malformed record fails the load; the next save keeps that file aside instead of replacing it.
 TEST(HistoryStore, anUnreadableFileIsMovedAsideOnceBeforeTheNextSave)
 {
@@ -160,21 +149,24 @@ TEST(HistoryStore, anUnreadableFileIsMovedAsideOnceBeforeTheNextSave)
     EXPECT_EQ(TempHome::posixMode(keptPath), 0600);
 }
 
-// A load that fails before reading (here a legacy file that cannot be copied) leaves the list
-// empty for the run; the history still in the file must survive the next save.
-TEST(HistoryStore, aLoadThatFailedBeforeReadingKeepsTheFileFromTheNextSave)
+// Legacy files that cannot be copied (a dangling link, a folder in a file's place) have nothing to
+// do with a history that is already here: it is read, and the next save keeps its entries.
+TEST(HistoryStore, legacyFilesThatCannotBeCopiedLeaveAGoodHistoryAlone)
 {
     TempHome home;
     HistoryStore store;
-    const QByteArray history = RecordJson::encodeHistory({completedRecord(u"a.pdf"_s, 1)});
-    TempHome::writeFile(store.fileURL(), history);
-    ASSERT_TRUE(QDir().mkpath(AppPaths::legacyApplicationSupportDirectory() + u"/templates.json"_s));
+    const QList<HistoryRecord> records{completedRecord(u"a.pdf"_s, 1)};
+    TempHome::writeFile(store.fileURL(), RecordJson::encodeHistory(records));
+    const QString legacy = AppPaths::legacyApplicationSupportDirectory();
+    ASSERT_TRUE(QDir().mkpath(legacy + u"/templates.json"_s));
+    ASSERT_TRUE(QFile::link(legacy + u"/gone.json"_s, legacy + u"/credentials.json"_s));
+    ASSERT_FALSE(AppPaths::ensureApplicationDirectoriesExist().succeeded());
 
-    EXPECT_EQ(load(store), std::nullopt);
-    EXPECT_EQ(save(store, {draftRecord(u"新的审阅"_s, 3)}), std::nullopt);
-    const QStringList kept = unreadableCopies(store.fileURL());
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(TempHome::readFile(QFileInfo(store.fileURL()).absolutePath() + u'/' + kept[0]), history);
+    EXPECT_EQ(load(store), records);
+    const QList<HistoryRecord> more{draftRecord(u"新的审阅"_s, 3), records[0]};
+    EXPECT_EQ(save(store, more), std::nullopt);
+    EXPECT_TRUE(unreadableCopies(store.fileURL()).isEmpty());
+    EXPECT_EQ(load(store), more);
 }
 
 TEST(HistoryStore, aSaveWithoutAnEarlierLoadDoesNotWriteOverAnUnreadableFile)

@@ -12,13 +12,15 @@
 
 using namespace Qt::StringLiterals;
 
-TEST(TemplateStore, noFileGivesAnEmptyListAndCreatesTheFolder)
+TEST(TemplateStore, noFileGivesAnEmptyListAndTheFirstSaveCreatesAPrivateFolder)
 {
     TempHome home;
     const TemplateStore store;
     EXPECT_EQ(store.fileURL(), home.dataHome() + u"/PactoraReview/templates.json"_s);
     EXPECT_TRUE(store.load().isEmpty());
+    store.save({});
     EXPECT_EQ(TempHome::posixMode(AppPaths::applicationSupportDirectory()), 0700);
+    EXPECT_EQ(TemplateStore().load(), QList<RequirementTemplate>());
 }
 
 TEST(TemplateStore, savesTheWholeListCompactlyAndReadsItBack)
@@ -55,14 +57,23 @@ TEST(TemplateStore, readsAFileWrittenByAnotherProgram)
                                               u"a/b"_s, std::nullopt}));
 }
 
-TEST(TemplateStore, aLegacyTemplatesFileIsCopiedAndRead)
+// A legacy file that cannot be copied is no reason to refuse a save of the templates.
+TEST(TemplateStore, aLegacyFileThatCannotBeCopiedDoesNotStopASave)
 {
     TempHome home;
-    const RequirementTemplate legacy{QUuid::createUuid(), u"旧模板"_s, u"c"_s, std::nullopt};
-    TempHome::writeFile(AppPaths::legacyApplicationSupportDirectory() + u"/templates.json"_s,
-                        RecordJson::encodeTemplates({legacy}));
-    EXPECT_EQ(TemplateStore().load(), QList<RequirementTemplate>{legacy});
-    EXPECT_TRUE(QFileInfo::exists(TemplateStore().fileURL()));
+    const TemplateStore store;
+    const QList<RequirementTemplate> before{{QUuid::createUuid(), u"旧模板"_s, u"c"_s, std::nullopt}};
+    store.save(before);
+    ASSERT_TRUE(QDir().mkpath(AppPaths::legacyApplicationSupportDirectory() + u"/history.json"_s));
+    ASSERT_FALSE(AppPaths::ensureApplicationDirectoriesExist().succeeded());
+
+    EXPECT_EQ(store.load(), before);
+    const QList<RequirementTemplate> after{before[0], {QUuid::createUuid(), u"新模板"_s, u"d"_s, std::nullopt}};
+    testing::internal::CaptureStdout();
+    store.save(after);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(TemplateStore().load(), after);
+    EXPECT_TRUE(unreadableCopies(store.fileURL()).isEmpty());
 }
 
 // One bad template empties the list; the file is kept aside, not written over, at the next save.

@@ -81,6 +81,9 @@ public:
     // Answers are held back until this many requests are in flight at once; then every held
     // request is answered, and later ones at once. 0 (the default) holds nothing.
     void holdUntilInFlight(int count);
+    // Answers every held request now, and later ones at once: a test that holds a review in the
+    // middle lets it go on when it has done what it wanted meanwhile.
+    void release() { releaseHeld(); }
 
     QString baseURL() const;
     quint16 port() const { return m_server.serverPort(); }

@@ -1,0 +1,73 @@
+#include "ui/HistoryShellView.h"
+
+#include "appstate/AppState.h"
+#include "ui/HistorySidebar.h"
+#include "ui/ReviewWorkspaceView.h"
+#include "workflow/HistoryShell.h"
+
+#include <QSplitter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+HistoryShellView::HistoryShellView(AppState &appState, WebPageEnvironment &environment, QWidget *parent)
+    : QWidget(parent)
+    , m_shell(new HistoryShell(&appState, &appState.historyController(), this))
+    , m_splitter(new QSplitter(Qt::Horizontal, this))
+{
+    setObjectName(u"historyShellView"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter->setObjectName(u"historySplitter"_s);
+    m_splitter->setChildrenCollapsible(false);
+    layout->addWidget(m_splitter);
+
+    m_sidebar = new HistorySidebar(m_splitter);
+    HistoryShell *shell = m_shell;
+    m_workspace = new ReviewWorkspaceView(
+        &appState, &m_shell->reviewViewModel(), environment, [shell]() { return shell->prepareForSubmission(); },
+        m_splitter);
+    m_splitter->addWidget(m_sidebar);
+    m_splitter->addWidget(m_workspace);
+    // Showing the sidebar narrows the workspace instead of covering it.
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({260, 940});
+
+    // Sidebar → shell.
+    connect(m_sidebar, &HistorySidebar::searchTextEdited, m_shell, &HistoryShell::setSearchText);
+    connect(m_sidebar, &HistorySidebar::newReviewRequested, m_shell, [shell] { shell->startNewReview(); });
+    connect(m_sidebar, &HistorySidebar::selectionChangedByUser, m_shell, &HistoryShell::setSelectedRecordID);
+    connect(m_sidebar, &HistorySidebar::deleteRequested, m_shell,
+            [shell](const QUuid &id) { shell->deleteRecord(id); });
+    // Workspace → shell.
+    connect(m_workspace, &ReviewWorkspaceView::reviewStarted, m_shell,
+            [shell](const QString &name) { shell->handleReviewStart(name); });
+    connect(m_workspace, &ReviewWorkspaceView::reviewSucceeded, m_shell,
+            [shell](const ReviewResult &result, const QString &text) { shell->handleReviewSuccess(result, text); });
+    // Shell → both columns.
+    connect(m_shell, &HistoryShell::filteredRecordsChanged, this, &HistoryShellView::refreshList);
+    connect(m_shell, &HistoryShell::searchTextChanged, this,
+            [this] { m_sidebar->setSearchText(m_shell->searchText()); });
+    connect(m_shell, &HistoryShell::selectedRecordIDChanged, this,
+            [this] { m_sidebar->setSelectedRecordID(m_shell->selectedRecordID()); });
+    connect(m_shell, &HistoryShell::activeRecordChanged, this,
+            [this] { m_workspace->setActiveHistoryRecord(m_shell->activeRecord()); });
+    connect(m_shell, &HistoryShell::columnVisibilityChanged, this,
+            [this] { m_sidebar->setVisible(m_shell->columnVisibility() == HistoryShell::ColumnVisibility::all); });
+    refreshList();
+}
+
+HistoryShellView::~HistoryShellView() = default;
+
+void HistoryShellView::refreshList()
+{
+    m_sidebar->setRecords(m_shell->filteredRecords(), !m_shell->searchText().isEmpty());
+    m_sidebar->setSelectedRecordID(m_shell->selectedRecordID());
+}
+
+void HistoryShellView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_shell->bootstrapSelectionIfNeeded();
+}

@@ -1,0 +1,217 @@
+#include "ui/ReviewWorkspaceView.h"
+
+#include "appstate/AppState.h"
+#include "core/L.h"
+#include "ui/Icons.h"
+#include "ui/ReviewResultsView.h"
+#include "ui/UiStyle.h"
+#include "workflow/ReviewProgressRelay.h"
+#include "workflow/ReviewViewModel.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "*.[pP][dD][fF]": a pattern that matches an extension in any letter case.
+QString anyCase(const QString &extension)
+{
+    QString pattern = u"*."_s;
+    for (QChar c : extension)
+        pattern += u'[' + c.toLower() + c.toUpper() + u']';
+    return pattern;
+}
+
+} // namespace
+
+ReviewWorkspaceView::ReviewWorkspaceView(AppState *appState, ReviewViewModel *viewModel,
+                                         WebPageEnvironment &environment,
+                                         ReviewSubmissionView::PrepareForSubmission prepare, QWidget *parent)
+    : QWidget(parent)
+    , m_appState(appState)
+    , m_viewModel(viewModel)
+    , m_tabs(new QTabWidget(this))
+{
+    setObjectName(u"reviewWorkspaceView"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_tabs->setObjectName(u"workspaceTabs"_s);
+    m_tabs->setDocumentMode(true);
+    m_tabs->setMinimumSize(480, 520);
+    layout->addWidget(m_tabs);
+
+    m_submission = new ReviewSubmissionView(appState, viewModel, std::move(prepare), m_tabs);
+    m_results = new ReviewResultsView(appState, viewModel, environment, m_tabs);
+    m_conversation = new QStackedWidget(m_tabs);
+    m_conversation->setObjectName(u"conversationTab"_s);
+    m_conversationPlaceholder = makePlaceholderConversationView(m_conversation);
+    m_conversation->addWidget(m_conversationPlaceholder);
+
+    for (WorkspaceTab tab : {WorkspaceTab::submission, WorkspaceTab::results, WorkspaceTab::conversation}) {
+        QWidget *page = tab == WorkspaceTab::submission ? static_cast<QWidget *>(m_submission)
+                        : tab == WorkspaceTab::results  ? static_cast<QWidget *>(m_results)
+                                                        : m_conversation;
+        m_tabs->addTab(page, Icons::icon(WorkspaceTabs::symbol(tab)), WorkspaceTabs::title(tab));
+        m_tabs->tabBar()->setTabData(int(tab), int(tab));
+    }
+    m_tabs->tabBar()->setAccessibleName(L::text(u"工作区"_s, u"Workspace"_s));
+
+    m_settingsButton = new QToolButton(m_tabs);
+    m_settingsButton->setObjectName(u"workspaceSettingsButton"_s);
+    m_settingsButton->setIcon(Icons::icon(u"gear"_s));
+    m_settingsButton->setText(L::text(u"设置"_s, u"Settings"_s));
+    m_settingsButton->setToolTip(L::text(u"打开模型和接口设置"_s, u"Open model and API settings"_s));
+    m_settingsButton->setAccessibleName(m_settingsButton->text());
+    m_settingsButton->setAccessibleDescription(m_settingsButton->toolTip());
+    m_settingsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_settingsButton->setAutoRaise(true);
+    connect(m_settingsButton, &QToolButton::clicked, this, [this] {
+        if (m_appState)
+            m_appState->setIsShowingSettings(true);
+    });
+    m_tabs->setCornerWidget(m_settingsButton, Qt::TopRightCorner);
+
+    connect(m_submission, &ReviewSubmissionView::viewResultsRequested, this,
+            [this] { setSelectedTab(WorkspaceTab::results); });
+    connect(m_submission, &ReviewSubmissionView::chooseFileRequested, this, &ReviewWorkspaceView::presentFileChooser);
+    connect(m_results, &ReviewResultsView::selectFileRequested, this, [this] {
+        setSelectedTab(WorkspaceTab::submission);
+        presentFileChooser();
+    });
+
+    // The tab follows the status first; then the relay reports the start or success.
+    if (m_viewModel) {
+        m_lastStatus = m_viewModel->status();
+        connect(m_viewModel, &ReviewViewModel::statusChanged, this, &ReviewWorkspaceView::onStatusChanged);
+    }
+    m_relay = new ReviewProgressRelay(
+        viewModel,
+        [this]() -> std::optional<QString> { return m_activeRecord ? m_activeRecord->contractText : std::nullopt; },
+        this);
+    connect(m_relay, &ReviewProgressRelay::reviewStarted, this, &ReviewWorkspaceView::reviewStarted);
+    connect(m_relay, &ReviewProgressRelay::reviewSucceeded, this, &ReviewWorkspaceView::reviewSucceeded);
+    refreshConversationTab();
+}
+
+WorkspaceTab ReviewWorkspaceView::selectedTab() const
+{
+    return WorkspaceTab(m_tabs->currentIndex());
+}
+
+void ReviewWorkspaceView::setSelectedTab(WorkspaceTab tab)
+{
+    m_tabs->setCurrentIndex(int(tab));
+}
+
+void ReviewWorkspaceView::setActiveHistoryRecord(const std::optional<HistoryRecord> &record)
+{
+    const std::optional<QUuid> oldId = m_activeRecord ? std::optional<QUuid>(m_activeRecord->id) : std::nullopt;
+    const std::optional<QUuid> newId = record ? std::optional<QUuid>(record->id) : std::nullopt;
+    m_activeRecord = record;
+    if (oldId != newId)
+        setSelectedTab(WorkspaceTab::submission);
+    refreshConversationTab();
+}
+
+void ReviewWorkspaceView::setConversationViewFactory(ConversationViewFactory factory)
+{
+    m_conversationFactory = std::move(factory);
+    m_conversationResult.reset();
+    refreshConversationTab();
+}
+
+void ReviewWorkspaceView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_viewModel && m_appState)
+        m_viewModel->setAppState(m_appState);
+}
+
+void ReviewWorkspaceView::onStatusChanged()
+{
+    const ReviewStatus status = m_viewModel->status();
+    const std::optional<WorkspaceTab> tab = tabForStatusChange(m_lastStatus, status);
+    m_lastStatus = status;
+    if (tab)
+        setSelectedTab(*tab);
+    refreshConversationTab();
+}
+
+void ReviewWorkspaceView::refreshConversationTab()
+{
+    const ReviewResult *result = m_viewModel ? m_viewModel->status().result() : nullptr;
+    if (!result) {
+        m_conversation->setCurrentWidget(m_conversationPlaceholder);
+        return;
+    }
+    if (m_conversationScreen && m_conversationResult && *m_conversationResult == *result) {
+        m_conversation->setCurrentWidget(m_conversationScreen);
+        return;
+    }
+    delete m_conversationScreen;
+    m_conversationScreen = nullptr;
+    // The contract text for the chat: the stored entry's first, else the loaded document's.
+    QString contractText;
+    if (m_activeRecord && m_activeRecord->contractText)
+        contractText = *m_activeRecord->contractText;
+    else if (m_viewModel->loadedDocument())
+        contractText = m_viewModel->loadedDocument()->text;
+    if (m_conversationFactory) {
+        m_conversationScreen = m_conversationFactory(*result, contractText, m_conversation);
+    } else {
+        QLabel *label = UiStyle::label(
+            L::text(u"合同对话在此版本中尚不可用。"_s, u"Contract Q&A is not available in this version."_s),
+            UiStyle::Text::callout, m_conversation, true);
+        label->setAlignment(Qt::AlignCenter);
+        label->setObjectName(u"conversationUnavailableLabel"_s);
+        m_conversationScreen = label;
+    }
+    m_conversationResult = *result;
+    m_conversation->addWidget(m_conversationScreen);
+    m_conversation->setCurrentWidget(m_conversationScreen);
+}
+
+QString ReviewWorkspaceView::fileFilter()
+{
+    return L::text(u"合同文件"_s, u"Contracts"_s) + u" ("_s + anyCase(u"txt"_s) + u' ' + anyCase(u"pdf"_s) + u' ' +
+           anyCase(u"docx"_s) + u')';
+}
+
+void ReviewWorkspaceView::presentFileChooser()
+{
+    if (m_fileChooserHook) {
+        if (const std::optional<QList<QUrl>> urls = m_fileChooserHook())
+            handleChosenFiles(*urls);
+        return;
+    }
+    if (m_importerPresented)
+        return;
+    m_importerPresented = true;
+    auto *dialog = new QFileDialog(window(), L::text(u"选择合同文件"_s, u"Select Contract File"_s));
+    dialog->setObjectName(u"contractFileDialog"_s);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilter(fileFilter());
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QFileDialog::urlsSelected, this, &ReviewWorkspaceView::handleChosenFiles);
+    // Cancel changes nothing; either way the chooser is closed.
+    connect(dialog, &QDialog::finished, this, [this] { m_importerPresented = false; });
+    dialog->open();
+}
+
+void ReviewWorkspaceView::handleChosenFiles(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty() || !m_viewModel)
+        return;
+    if (m_appState)
+        m_viewModel->setAppState(m_appState);
+    m_viewModel->selectFile(urls.first());
+}

@@ -1,0 +1,106 @@
+#include "ui/UiStyle.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace UiStyle {
+
+QFont font(Text style)
+{
+    QFont font = QApplication::font();
+    const qreal base = font.pointSizeF() > 0 ? font.pointSizeF() : 10.0;
+    auto sized = [&](qreal factor, QFont::Weight weight) {
+        font.setPointSizeF(base * factor);
+        font.setWeight(weight);
+        return font;
+    };
+    switch (style) {
+    case Text::body:
+        return sized(1.0, QFont::Normal);
+    case Text::bodySemibold:
+        return sized(1.0, QFont::DemiBold);
+    case Text::bodyMedium:
+        return sized(1.0, QFont::Medium);
+    case Text::headline:
+        return sized(1.0, QFont::DemiBold);
+    case Text::subheadline:
+        return sized(0.93, QFont::Normal);
+    case Text::callout:
+        return sized(0.96, QFont::Normal);
+    case Text::caption:
+        return sized(0.86, QFont::Normal);
+    case Text::caption2:
+        return sized(0.8, QFont::Normal);
+    case Text::title3:
+        return sized(1.3, QFont::DemiBold);
+    case Text::title2:
+        return sized(1.5, QFont::DemiBold);
+    }
+    return font;
+}
+
+void apply(QWidget *widget, Text style)
+{
+    widget->setFont(font(style));
+}
+
+QColor secondary(const QPalette &palette, qreal opacity)
+{
+    QColor colour = palette.color(QPalette::WindowText);
+    colour.setAlphaF(opacity);
+    return colour;
+}
+
+QColor accent(const QPalette &palette)
+{
+    return palette.color(QPalette::Highlight);
+}
+
+bool isDark(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightnessF() < 0.5;
+}
+
+QColor orange()
+{
+    return QColor(0xF0, 0x8A, 0x24);
+}
+
+QColor green()
+{
+    return QColor(0x34, 0xA8, 0x53);
+}
+
+QColor blue()
+{
+    return QColor(0x2F, 0x7B, 0xF5);
+}
+
+QColor red()
+{
+    return QColor(0xE0, 0x3E, 0x3E);
+}
+
+QColor gray()
+{
+    return QColor(0x8E, 0x8E, 0x93);
+}
+
+QLabel *label(const QString &text, Text style, QWidget *parent, bool secondaryColour)
+{
+    auto *created = new QLabel(text, parent);
+    apply(created, style);
+    created->setTextFormat(Qt::PlainText);
+    if (secondaryColour)
+        created->setForegroundRole(QPalette::PlaceholderText);
+    return created;
+}
+
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace UiStyle

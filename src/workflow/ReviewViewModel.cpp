@@ -1,0 +1,366 @@
+#include "workflow/ReviewViewModel.h"
+
+#include "appstate/AppState.h"
+#include "core/L.h"
+#include "documents/DocumentLoader.h"
+#include "engine/FailureText.h"
+#include "engine/ReviewService.h"
+
+#include <QCoroFuture>
+#include <QCoroTimer>
+#include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <chrono>
+#include <exception>
+#include <variant>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What reading a file on the worker thread gave: the document, the loader's error, or the
+// description of anything else that went wrong. Exceptions do not cross QFuture, values do.
+using PreparationOutcome = std::variant<LoadedDocument, ReviewError, QString>;
+
+PreparationOutcome readDocument(const DocumentLoader &loader, const QString &path, std::optional<qint64> limit)
+{
+    try {
+        return loader.loadDocument(path, limit);
+    } catch (const ReviewError &error) {
+        return error;
+    } catch (...) {
+        return failureText(std::current_exception());
+    }
+}
+
+QString lastPathComponent(const QUrl &url)
+{
+    return url.fileName();
+}
+
+QString localPath(const QUrl &url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
+
+} // namespace
+
+ReviewViewModel::ReviewViewModel(QObject *parent)
+    : QObject(parent)
+    , m_reviewPosition(defaultReviewPosition())
+{}
+
+ReviewViewModel::~ReviewViewModel() = default;
+
+QString ReviewViewModel::defaultReviewPosition()
+{
+    return L::text(u"公平立场（可编辑）"_s, u"Neutral/fair stance (editable)"_s);
+}
+
+AppState *ReviewViewModel::appState() const
+{
+    return m_appState;
+}
+
+void ReviewViewModel::setAppState(AppState *appState)
+{
+    if (m_appState == appState)
+        return;
+    m_appState = appState;
+    Q_EMIT appStateChanged();
+}
+
+void ReviewViewModel::setReviewPosition(const QString &position)
+{
+    if (m_reviewPosition == position)
+        return;
+    m_reviewPosition = position;
+    Q_EMIT reviewPositionChanged();
+}
+
+void ReviewViewModel::setAdditionalRequest(const QString &request)
+{
+    if (m_additionalRequest == request)
+        return;
+    m_additionalRequest = request;
+    Q_EMIT additionalRequestChanged();
+}
+
+void ReviewViewModel::setSelectedTemplateIDs(const QSet<QUuid> &ids)
+{
+    if (m_selectedTemplateIDs == ids)
+        return;
+    m_selectedTemplateIDs = ids;
+    Q_EMIT selectedTemplateIDsChanged();
+}
+
+void ReviewViewModel::setTemplateSelected(const QUuid &id, bool selected)
+{
+    QSet<QUuid> ids = m_selectedTemplateIDs;
+    if (selected)
+        ids.insert(id);
+    else
+        ids.remove(id);
+    setSelectedTemplateIDs(ids);
+}
+
+QString ReviewViewModel::sanitizedReviewPosition() const
+{
+    const QString stance = m_reviewPosition.trimmed();
+    return stance.isEmpty() ? defaultReviewPosition() : stance;
+}
+
+QString ReviewViewModel::combinedAdditionalRequest() const
+{
+    const QString free = m_additionalRequest.trimmed();
+    if (!m_appState)
+        return free;
+    QStringList pieces;
+    // Stored order, not the order of ticking; ids of deleted templates simply find nothing.
+    for (const RequirementTemplate &requirement : m_appState->templates()) {
+        if (!m_selectedTemplateIDs.contains(requirement.id))
+            continue;
+        const QString content = requirement.content.trimmed();
+        if (!content.isEmpty())
+            pieces.append(content);
+    }
+    if (!free.isEmpty())
+        pieces.append(free);
+    return pieces.join(u"\n\n"_s);
+}
+
+void ReviewViewModel::selectFile(const QUrl &url)
+{
+    cancelTasks();
+    setStatus(ReviewStatus::idle());
+    setSelectedFile(url, lastPathComponent(url));
+    setLoadedDocument(std::nullopt);
+    setPreparationError(std::nullopt);
+    setPendingSubmission(false);
+    startPreparation(url);
+}
+
+void ReviewViewModel::handleImporterFailure(const ImporterFailure &failure)
+{
+    if (failure.userCancelled)
+        return;
+    setStatus(ReviewStatus::failure(ReviewError::serviceError(failure.description)));
+}
+
+void ReviewViewModel::submitReview()
+{
+    if (m_status.isLoading())
+        return;
+    if (m_preparationError)
+        return;
+    if (!m_loadedDocument) {
+        if (!m_selectedFileURL)
+            return;
+        setPendingSubmission(true);
+        if (m_isPreparingDocument)
+            return; // the running preparation submits when it is done
+        startPreparation(*m_selectedFileURL);
+        return;
+    }
+    if (!m_selectedFileURL)
+        return;
+    setPendingSubmission(false);
+    const CancellationToken cancellation = m_reviewTask.start();
+    runReview(*m_loadedDocument, *m_selectedFileURL, cancellation);
+}
+
+void ReviewViewModel::reset()
+{
+    cancelTasks();
+    setStatus(ReviewStatus::idle());
+    setSelectedFile(std::nullopt, std::nullopt);
+    setLastRunAt(std::nullopt);
+    setLoadedDocument(std::nullopt);
+    setPreparationError(std::nullopt);
+    setIsPreparingDocument(false);
+    setPendingSubmission(false);
+}
+
+void ReviewViewModel::displayHistoryRecord(const HistoryRecord &record)
+{
+    cancelTasks();
+    setSelectedFile(std::nullopt, m_selectedFileName);
+    setLoadedDocument(std::nullopt);
+    setPreparationError(std::nullopt);
+    setIsPreparingDocument(false);
+    setPendingSubmission(false);
+    if (!record.reviewResult) {
+        setStatus(ReviewStatus::idle());
+        setSelectedFileName(std::nullopt);
+        setLastRunAt(std::nullopt);
+        return;
+    }
+    const ReviewResult &result = *record.reviewResult;
+    setStatus(ReviewStatus::success(result));
+    setSelectedFileName(result.documentName);
+    setLastRunAt(result.reviewedAt);
+}
+
+void ReviewViewModel::cancelTasks()
+{
+    m_reviewTask.cancel();
+    m_preparationTask.cancel();
+}
+
+void ReviewViewModel::startPreparation(const QUrl &url)
+{
+    const CancellationToken cancellation = m_preparationTask.start();
+    prepareDocument(url, cancellation);
+}
+
+QCoro::Task<> ReviewViewModel::prepareDocument(QUrl url, CancellationToken cancellation)
+{
+    if (!m_appState) {
+        setPreparationError(ReviewError::serviceError(L::appStateMissing));
+        setIsPreparingDocument(false);
+        co_return;
+    }
+    setIsPreparingDocument(true);
+
+    // The loader holds no state, so the worker gets its own copy and shares nothing with the UI
+    // thread; the coroutine resumes here, on the UI thread, when the read is done.
+    const DocumentLoader loader = m_appState->documentLoader();
+    const std::optional<qint64> limit = m_appState->reviewService().configuration().maxInputTokens;
+    const QString path = localPath(url);
+    QFuture<PreparationOutcome> reading =
+        QtConcurrent::run([loader, path, limit] { return readDocument(loader, path, limit); });
+    // Give the event loop one turn even when a small file is read before we get to wait for it,
+    // so that whoever picked the file always sees the read in progress when selectFile returns.
+    QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await turn;
+    const PreparationOutcome outcome = co_await reading;
+
+    // Cancelled (another file, a reset, a history entry shown, or this view model destroyed):
+    // whoever cancelled has already put the fields in order.
+    if (cancellation.isCancelled())
+        co_return;
+
+    if (const auto *document = std::get_if<LoadedDocument>(&outcome)) {
+        setLoadedDocument(*document);
+        setPreparationError(std::nullopt);
+    } else {
+        const auto *error = std::get_if<ReviewError>(&outcome);
+        setPreparationError(error ? *error : ReviewError::serviceError(std::get<QString>(outcome)));
+        setLoadedDocument(std::nullopt);
+    }
+    setIsPreparingDocument(false);
+
+    if (m_pendingSubmissionAfterPreparation && !m_preparationError && m_loadedDocument) {
+        setPendingSubmission(false);
+        submitReview();
+    } else if (m_preparationError) {
+        setPendingSubmission(false);
+    }
+}
+
+QCoro::Task<> ReviewViewModel::runReview(LoadedDocument document, QUrl originalURL, CancellationToken cancellation)
+{
+    if (!m_appState) {
+        setStatus(ReviewStatus::failure(ReviewError::serviceError(L::appStateMissing)));
+        co_return;
+    }
+    const QString documentName = lastPathComponent(originalURL);
+    setStatus(ReviewStatus::loading(documentName));
+    if (cancellation.isCancelled())
+        co_return; // an observer of the status change started something else
+    // Normally the very document already loaded; comparing a long text would cost more than this.
+    if (!m_loadedDocument || !m_loadedDocument->text.isSharedWith(document.text))
+        setLoadedDocument(document);
+
+    // Stance and requirements are taken now; later edits belong to the next review.
+    AppState &state = *m_appState;
+    try {
+        QCoro::Task<ReviewResult> reviewing = state.reviewService().performReview(
+            document, documentName, sanitizedReviewPosition(), combinedAdditionalRequest(), state.settings(),
+            state.credentials(), cancellation);
+        const ReviewResult result = co_await reviewing;
+        if (cancellation.isCancelled())
+            co_return;
+        setStatus(ReviewStatus::success(result));
+        setLastRunAt(result.reviewedAt);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        // A cancelled review stays silent however the engine words its end.
+        if (cancellation.isCancelled() || isCancellation(error))
+            co_return;
+        try {
+            std::rethrow_exception(error);
+        } catch (const ReviewError &reviewError) {
+            setStatus(ReviewStatus::failure(reviewError));
+        } catch (...) {
+            setStatus(ReviewStatus::failure(ReviewError::serviceError(failureText(error))));
+        }
+    }
+}
+
+void ReviewViewModel::setStatus(const ReviewStatus &status)
+{
+    if (m_status == status)
+        return;
+    m_status = status;
+    Q_EMIT statusChanged();
+}
+
+void ReviewViewModel::setSelectedFile(const std::optional<QUrl> &url, const std::optional<QString> &name)
+{
+    if (m_selectedFileURL != url) {
+        m_selectedFileURL = url;
+        Q_EMIT selectedFileURLChanged();
+    }
+    setSelectedFileName(name);
+}
+
+void ReviewViewModel::setSelectedFileName(const std::optional<QString> &name)
+{
+    if (m_selectedFileName == name)
+        return;
+    m_selectedFileName = name;
+    Q_EMIT selectedFileNameChanged();
+}
+
+void ReviewViewModel::setLastRunAt(const std::optional<Timestamp> &at)
+{
+    if (m_lastRunAt == at)
+        return;
+    m_lastRunAt = at;
+    Q_EMIT lastRunAtChanged();
+}
+
+void ReviewViewModel::setLoadedDocument(const std::optional<LoadedDocument> &document)
+{
+    // Documents are not compared: a contract's text can run to tens of megabytes.
+    if (!m_loadedDocument && !document)
+        return;
+    m_loadedDocument = document;
+    Q_EMIT loadedDocumentChanged();
+}
+
+void ReviewViewModel::setIsPreparingDocument(bool preparing)
+{
+    if (m_isPreparingDocument == preparing)
+        return;
+    m_isPreparingDocument = preparing;
+    Q_EMIT isPreparingDocumentChanged();
+}
+
+void ReviewViewModel::setPreparationError(const std::optional<ReviewError> &error)
+{
+    if (m_preparationError == error)
+        return;
+    m_preparationError = error;
+    Q_EMIT preparationErrorChanged();
+}
+
+void ReviewViewModel::setPendingSubmission(bool pending)
+{
+    if (m_pendingSubmissionAfterPreparation == pending)
+        return;
+    m_pendingSubmissionAfterPreparation = pending;
+    Q_EMIT pendingSubmissionAfterPreparationChanged();
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "core/Records.h"
+#include "core/ReviewError.h"
+#include "core/ReviewStatus.h"
+#include "engine/CancellationToken.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class AppState;
+
+// What the file chooser reports when it could not give a file. A chooser the user closed without
+// picking anything is not an error worth showing; anything else is shown as a failed review.
+struct ImporterFailure {
+    QString description;
+    bool userCancelled = false;
+
+    static ImporterFailure cancelled() { return {QString(), true}; }
+    static ImporterFailure error(const QString &description) { return {description, false}; }
+};
+
+// Everything about one review while the user prepares and runs it: the chosen file, the document
+// read from it, the stance, the additional requirements and ticked templates, and the status the
+// screens show. Lives on the UI thread; every observable field has its own change signal, sent
+// only when the value really changes.
+//
+// Two kinds of task run here, each in its own slot: reading the picked file (on a worker thread,
+// so a long PDF never freezes the window) and running the review. Starting a task cancels the
+// previous one of its kind, and a cancelled task changes nothing.
+//
+// The view model never touches the history: the workspace watches `status` (see
+// ReviewProgressRelay) and tells the history shell when a review starts and succeeds.
+class ReviewViewModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ReviewViewModel(QObject *parent = nullptr);
+    ~ReviewViewModel() override;
+
+    // "公平立场（可编辑）" / "Neutral/fair stance (editable)" in the language in force now.
+    static QString defaultReviewPosition();
+
+    // The application state the view model reads its services, settings, key and templates from.
+    // Not owned; the workspace sets it each time it is shown. Absent, work ends in
+    // "内部状态未准备就绪。".
+    AppState *appState() const;
+    void setAppState(AppState *appState);
+
+    const ReviewStatus &status() const { return m_status; }
+    const std::optional<QUrl> &selectedFileURL() const { return m_selectedFileURL; }
+    const std::optional<QString> &selectedFileName() const { return m_selectedFileName; }
+    const std::optional<Timestamp> &lastRunAt() const { return m_lastRunAt; }
+    const std::optional<LoadedDocument> &loadedDocument() const { return m_loadedDocument; }
+    bool isPreparingDocument() const { return m_isPreparingDocument; }
+    const std::optional<ReviewError> &preparationError() const { return m_preparationError; }
+    // True after a submit that came before the document was ready: the review starts as soon as
+    // the document is read.
+    bool pendingSubmissionAfterPreparation() const { return m_pendingSubmissionAfterPreparation; }
+
+    const QString &reviewPosition() const { return m_reviewPosition; }
+    void setReviewPosition(const QString &position);
+    const QString &additionalRequest() const { return m_additionalRequest; }
+    void setAdditionalRequest(const QString &request);
+    const QSet<QUuid> &selectedTemplateIDs() const { return m_selectedTemplateIDs; }
+    void setSelectedTemplateIDs(const QSet<QUuid> &ids);
+    // Ticks or unticks one template (the wizard's check boxes).
+    void setTemplateSelected(const QUuid &id, bool selected);
+
+    // The stance actually sent: trimmed, or the default stance when nothing is left.
+    QString sanitizedReviewPosition() const;
+    // The requirements actually sent: the ticked templates' contents in stored order, then the
+    // free text, each trimmed, empty ones dropped, joined by one empty line.
+    QString combinedAdditionalRequest() const;
+
+    // Makes the file the current one and starts reading it.
+    void selectFile(const QUrl &url);
+    // The file chooser failed; shown unless the user simply closed it.
+    void handleImporterFailure(const ImporterFailure &failure);
+    // Starts the review, or arranges for it to start once the document is read. Does nothing
+    // while a review runs, when the file could not be read, or when no file is chosen.
+    void submitReview();
+    // Back to an empty workspace; stance, free text and ticked templates are kept.
+    void reset();
+    // Shows a stored history entry instead of a live review.
+    void displayHistoryRecord(const HistoryRecord &record);
+
+Q_SIGNALS:
+    void statusChanged();
+    void selectedFileURLChanged();
+    void selectedFileNameChanged();
+    void lastRunAtChanged();
+    void loadedDocumentChanged();
+    void isPreparingDocumentChanged();
+    void preparationErrorChanged();
+    void pendingSubmissionAfterPreparationChanged();
+    void reviewPositionChanged();
+    void additionalRequestChanged();
+    void selectedTemplateIDsChanged();
+    void appStateChanged();
+
+private:
+    void startPreparation(const QUrl &url);
+    QCoro::Task<> prepareDocument(QUrl url, CancellationToken cancellation);
+    QCoro::Task<> runReview(LoadedDocument document, QUrl originalURL, CancellationToken cancellation);
+    void cancelTasks();
+
+    void setStatus(const ReviewStatus &status);
+    void setSelectedFile(const std::optional<QUrl> &url, const std::optional<QString> &name);
+    void setSelectedFileName(const std::optional<QString> &name);
+    void setLastRunAt(const std::optional<Timestamp> &at);
+    void setLoadedDocument(const std::optional<LoadedDocument> &document);
+    void setIsPreparingDocument(bool preparing);
+    void setPreparationError(const std::optional<ReviewError> &error);
+    void setPendingSubmission(bool pending);
+
+    QPointer<AppState> m_appState;
+
+    ReviewStatus m_status;
+    std::optional<QUrl> m_selectedFileURL;
+    std::optional<QString> m_selectedFileName;
+    std::optional<Timestamp> m_lastRunAt;
+    std::optional<LoadedDocument> m_loadedDocument;
+    bool m_isPreparingDocument = false;
+    std::optional<ReviewError> m_preparationError;
+    QString m_reviewPosition;
+    QString m_additionalRequest;
+    QSet<QUuid> m_selectedTemplateIDs;
+    bool m_pendingSubmissionAfterPreparation = false;
+
+    CancellableTaskSlot m_preparationTask;
+    CancellableTaskSlot m_reviewTask;
+};
