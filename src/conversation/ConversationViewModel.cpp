@@ -134,10 +134,17 @@ void ConversationViewModel::configure(AppState *appState, const QString &contrac
         persistConversations();
     }
 
+    const bool sameResult = m_reviewResultID == reviewResults.id;
     m_appState = appState;
     m_contractText = contractText;
     m_reviewResults = reviewResults;
     m_reviewResultID = reviewResults.id;
+    m_reviewResults->conversations = {};
+    if (sameResult) {
+        // This model is the only writer of the result's sessions, so what comes back for the same
+        // result is our own save, possibly from before the latest pieces: keep the sessions we have.
+        return;
+    }
 
     QList<ConversationSession> sessions = reviewResults.conversations.sessions;
     std::optional<QUuid> selection;
@@ -149,7 +156,6 @@ void ConversationViewModel::configure(AppState *appState, const QString &contrac
         sessions.append(newSession(L::firstConversationTitle));
         selection = sessions.first().id;
     }
-    m_reviewResults->conversations = {};
     setConversations(ConversationCollection{sessions});
     setSelectedConversationID(selection);
 }

@@ -47,7 +47,9 @@ public:
     std::optional<ConversationSession> currentConversation() const;
 
     // Binds the model to one review result. Keeps the selection when that session is still there,
-    // else selects the first; an empty result gets one unsaved session "对话1".
+    // else selects the first; an empty result gets one unsaved session "对话1". Bound again to the
+    // result it already shows, the model keeps its own sessions (the stored copy can only be an
+    // older save of them) and takes the contract text.
     void configure(AppState *appState, const QString &contractText, const ReviewResult &reviewResults);
     void createNewConversation();
     void sendMessage();

@@ -75,6 +75,10 @@ TEST_F(ConversationModel, configuringAResultWithoutSessionsGivesOneUnsavedFirstS
     const QUuid second = result.conversations.sessions[1].id;
     model.configure(&app.appState(), QString(), result);
     EXPECT_EQ(model.selectedConversationID(), second);
+    // An older stored copy of the same result (here: before both sessions) does not replace them.
+    model.configure(&app.appState(), QString(), app.storedResult());
+    EXPECT_EQ(model.conversations(), result.conversations);
+    EXPECT_EQ(model.selectedConversationID(), second);
 }
 
 TEST_F(ConversationModel, titlesComeFromTheFirstTrimmedQuestion)

@@ -99,6 +99,7 @@ TEST_F(ConversationScreen, typingAndReturnSendsAndTheButtonStopsTheAnswer)
 TEST_F(ConversationScreen, jumpButtonAppearsWhenScrolledUpAndBringsTheEndBack)
 {
     ReviewResult result = app.storedResult();
+    result.id = QUuid::createUuid(); // another review, with a long chat
     ConversationSession session{QUuid::createUuid(), u"长对话"_s, {}, Timestamp::now(), Timestamp::now()};
     for (int i = 0; i < 80; ++i)
         session.messages.append(
