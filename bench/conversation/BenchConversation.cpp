@@ -105,6 +105,8 @@ StreamFigures streamOnce(AppState &state, FakeChatService &chat, bool withScreen
     ticker.setInterval(1);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
+        if (qEnvironmentVariableIsSet("PACTORA_BENCH_DETAIL") && now - last > 30'000'000)
+            std::printf("    gap of %.1f ms at %.0f ms\n", double(now - last) / 1e6, double(now) / 1e6);
         worst = qMax(worst, now - last);
         last = now;
     });

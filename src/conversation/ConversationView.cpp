@@ -483,12 +483,16 @@ void ConversationView::applyPendingPieces()
             for (qsizetype i = session->messages.size() - 1; i >= 0; --i) {
                 if (session->messages[i].id == messageID) {
                     m_messageModel->updateMessage(session->messages[i]);
+                    QStyleOptionViewItem option;
+                    option.initFrom(m_messageList);
+                    option.font = m_messageList->font();
+                    m_messageDelegate->measure(option, m_messageModel->index(int(i)));
                     break;
                 }
             }
         }
     }
-    // Measure and draw now, so that the next interval can follow what it cost.
+    // Lay out and draw now, so that the next interval can follow what it cost.
     m_messageList->doItemsLayout();
     m_messageList->viewport()->repaint();
     const int spent = int(clock.elapsed());

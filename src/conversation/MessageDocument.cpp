@@ -53,9 +53,42 @@ void MessageDocument::setContent(const QString &content)
         setPlainText(placeholderText());
         return;
     }
+    setBlock(markdown);
+}
+
+void MessageDocument::setBlock(const QString &markdown)
+{
     setMarkdown(markdown, MarkdownFeatures(MarkdownDialectGitHub | MarkdownNoHTML));
     if (isEmpty())
-        setPlainText(content.trimmed()); // nothing readable came out of the parser
+        setPlainText(markdown.trimmed()); // nothing readable came out of the parser
+}
+
+QStringList MessageDocument::contentBlocks(const QString &content)
+{
+    const QString markdown = normalizedMarkdown(content);
+    if (markdown.isEmpty())
+        return {};
+    QStringList blocks;
+    QString current;
+    bool inFence = false;
+    const QStringList lines = markdown.split(u'\n');
+    for (const QString &line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(u"```"_s) || trimmed.startsWith(u"~~~"_s))
+            inFence = !inFence;
+        if (!inFence && trimmed.isEmpty()) {
+            if (!current.trimmed().isEmpty())
+                blocks.append(current);
+            current.clear();
+            continue;
+        }
+        if (!current.isEmpty())
+            current += u'\n';
+        current += line;
+    }
+    if (!current.trimmed().isEmpty())
+        blocks.append(current);
+    return blocks;
 }
 
 bool MessageDocument::isOpenableLink(const QUrl &url)

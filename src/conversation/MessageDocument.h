@@ -15,6 +15,13 @@ public:
     // Shows a message's content: the placeholder text when it is blank, else the content as
     // Markdown with Windows line ends made plain and blank paragraphs dropped.
     void setContent(const QString &content);
+    // Shows one block of contentBlocks() as Markdown.
+    void setBlock(const QString &markdown);
+
+    // The content cut into blocks at blank lines outside fenced code, each laid out on its own: a
+    // streamed answer grows only in its last block, so the blocks before it keep their layout.
+    // Empty when the placeholder is shown.
+    static QStringList contentBlocks(const QString &content);
 
     // The placeholder shown for blank content (what an answer shows before its first piece).
     static QString placeholderText();

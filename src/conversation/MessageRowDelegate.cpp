@@ -25,6 +25,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int headerSpacing = 8;
+constexpr int blockSpacing = 10;
 constexpr int copyButtonSize = 18;
 
 QFont authorFont(const QFont &base)
@@ -74,6 +75,12 @@ void MessageRowDelegate::setRowWidth(int width)
     m_rowWidth = qMax(1, width);
 }
 
+void MessageRowDelegate::measure(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!index.data(MessageListModel::IsThinkingRowRole).toBool())
+        layoutFor(option, index, true);
+}
+
 void MessageRowDelegate::forget(const QUuid &id)
 {
     m_layouts.remove(id);
@@ -111,22 +118,51 @@ void MessageRowDelegate::computeEstimate(Layout &layout, const QStyleOptionViewI
 void MessageRowDelegate::computeExact(Layout &layout, const QStyleOptionViewItem &option,
                                       const QModelIndex &index) const
 {
-    if (!layout.document)
-        layout.document.reset(new MessageDocument);
-    MessageDocument &document = *layout.document;
-    document.setDefaultFont(option.font);
-    document.setContent(layout.content);
     const int maxWidth = textWidthFor(m_rowWidth);
-    document.setTextWidth(maxWidth);
-    const int ideal = qMin(maxWidth, int(std::ceil(document.idealWidth())));
+    QStringList texts = MessageDocument::contentBlocks(layout.content);
+    const bool placeholder = texts.isEmpty();
+    if (placeholder)
+        texts = {QString()};
+    // Blocks whose text did not change keep their document and its layout.
+    QList<Block> blocks;
+    blocks.reserve(texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        Block block;
+        block.markdown = texts[i];
+        if (i < layout.blocks.size() && layout.blocks[i].markdown == texts[i] && !placeholder) {
+            block.document = layout.blocks[i].document;
+        } else {
+            block.document.reset(new MessageDocument);
+            block.document->setDefaultFont(option.font);
+            if (placeholder)
+                block.document->setContent(QString());
+            else
+                block.document->setBlock(texts[i]);
+        }
+        if (block.document->textWidth() != maxWidth)
+            block.document->setTextWidth(maxWidth);
+        blocks.append(block);
+    }
+    int ideal = 0;
+    for (const Block &block : std::as_const(blocks))
+        ideal = qMax(ideal, qMin(maxWidth, int(std::ceil(block.document->idealWidth()))));
     const int header = headerHeight(option.font);
     const QFontMetrics nameMetrics(authorFont(option.font));
     const QFontMetrics captionMetrics(captionFont(option.font));
     const int headerWidth = nameMetrics.horizontalAdvance(L::text(u"你"_s, u"You"_s) + u"AI"_s) +
                             captionMetrics.horizontalAdvance(u"00:00 PM"_s) + copyButtonSize + 24;
     const int textWidth = qMin(maxWidth, qMax(ideal, headerWidth));
-    document.setTextWidth(textWidth);
-    const int textHeight = int(std::ceil(document.size().height()));
+    int textHeight = 0;
+    for (Block &block : blocks) {
+        if (textWidth != maxWidth)
+            block.document->setTextWidth(textWidth); // a second layout, only for short text
+        if (textHeight > 0)
+            textHeight += blockSpacing;
+        block.top = textHeight;
+        textHeight += int(std::ceil(block.document->size().height()));
+    }
+    layout.blocks = blocks;
+    layout.measured = true;
 
     const int bubbleWidth = textWidth + 2 * bubblePaddingX;
     const int bubbleHeight = 2 * bubblePaddingY + header + headerSpacing + textHeight;
@@ -150,15 +186,19 @@ const MessageRowDelegate::Layout &MessageRowDelegate::layoutFor(const QStyleOpti
     const bool sameText = layout.content.size() == content.size() &&
                           (layout.content.constData() == content.constData() || layout.content == content);
     if (!sameText || layout.language != language || layout.width != m_rowWidth) {
+        // A streamed answer grows a little at a time: its last exact height is a better guess
+        // than one from its length, and keeps the list from jumping between the two.
+        const bool grew = layout.exact && layout.language == language && layout.width == m_rowWidth;
         layout.content = content;
         layout.language = language;
         layout.width = m_rowWidth;
         layout.exact = false;
-        computeEstimate(layout, option, index);
+        if (!grew)
+            computeEstimate(layout, option, index);
     }
     if (exact && !layout.exact) {
         const QSize before = layout.size;
-        const bool wasMeasured = layout.document != nullptr;
+        const bool wasMeasured = layout.measured;
         computeExact(layout, option, index);
         if (layout.size != before)
             scheduleRelayout(!wasMeasured);
@@ -257,7 +297,19 @@ void MessageRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const bool placeholder = MessageDocument::normalizedMarkdown(layout.content).isEmpty();
     context.palette.setColor(QPalette::Text,
                              placeholder ? palette.color(QPalette::PlaceholderText) : palette.color(QPalette::Text));
-    layout.document->documentLayout()->draw(painter, context);
+    // Only the part of a long answer that is on screen is drawn.
+    const QRect shown = option.widget ? option.rect.intersected(option.widget->rect()) : option.rect;
+    const QRect shownInText = shown.translated(-option.rect.topLeft() - layout.text.topLeft());
+    for (const Block &block : layout.blocks) {
+        const QRect blockRect(0, block.top, layout.text.width(), int(std::ceil(block.document->size().height())));
+        if (!blockRect.intersects(shownInText))
+            continue;
+        painter->save();
+        painter->translate(0, block.top);
+        context.clip = QRectF(shownInText.translated(0, -block.top));
+        block.document->documentLayout()->draw(painter, context);
+        painter->restore();
+    }
     painter->restore();
 }
 
@@ -321,7 +373,7 @@ bool MessageRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, c
     // A click on a link opens it in the system browser, and only web and mail links.
     const Layout &layout = layoutFor(option, index, true);
     const QPoint inText = pos - option.rect.topLeft() - layout.text.topLeft();
-    const QString anchor = layout.document->documentLayout()->anchorAt(inText);
+    const QString anchor = anchorAt(layout, inText);
     if (!anchor.isEmpty()) {
         const QUrl url(anchor);
         if (MessageDocument::isOpenableLink(url))
@@ -340,8 +392,7 @@ bool MessageRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, c
             return true;
         }
         const Layout &layout = layoutFor(option, index, true);
-        const QString anchor =
-            layout.document->documentLayout()->anchorAt(event->pos() - option.rect.topLeft() - layout.text.topLeft());
+        const QString anchor = anchorAt(layout, event->pos() - option.rect.topLeft() - layout.text.topLeft());
         if (!anchor.isEmpty()) {
             QToolTip::showText(event->globalPos(), anchor, view);
             return true;
@@ -350,4 +401,14 @@ bool MessageRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, c
         return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+QString MessageRowDelegate::anchorAt(const Layout &layout, const QPoint &inText) const
+{
+    for (const Block &block : layout.blocks) {
+        const QPoint inBlock = inText - QPoint(0, block.top);
+        if (inBlock.y() >= 0 && inBlock.y() < block.document->size().height())
+            return block.document->documentLayout()->anchorAt(inBlock);
+    }
+    return {};
 }

@@ -44,6 +44,8 @@ public:
     // Rows fill the list's width; the list tells the delegate when it changes.
     void setRowWidth(int width);
     int rowWidth() const { return m_rowWidth; }
+    // Takes the exact height of a row now (a row whose text changed), instead of when drawn.
+    void measure(const QStyleOptionViewItem &option, const QModelIndex &index) const;
     // Drops the cached layout of a message that left the list.
     void forget(const QUuid &id);
 
@@ -52,8 +54,15 @@ Q_SIGNALS:
     void estimatesCorrected();
 
 private:
-    struct Layout {
+    struct Block {
+        QString markdown;
         QSharedPointer<MessageDocument> document;
+        int top = 0; // within the text area
+    };
+    struct Layout {
+        // The placeholder or the content's blocks, laid out one below the other.
+        QList<Block> blocks;
+        bool measured = false;
         QString content;
         int language = -1;
         int width = -1;
@@ -68,6 +77,8 @@ private:
     void computeExact(Layout &layout, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void computeEstimate(Layout &layout, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void scheduleRelayout(bool correctedEstimate) const;
+    // The link under a point of a row, if any.
+    QString anchorAt(const Layout &layout, const QPoint &inText) const;
     QSize thinkingRowSize(const QStyleOptionViewItem &option) const;
     void paintThinkingRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
