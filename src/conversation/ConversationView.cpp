@@ -281,7 +281,7 @@ QWidget *ConversationView::buildEmptyState()
     auto *limited = new QWidget;
     limited->setMaximumWidth(MessageRowDelegate::maxTextWidth);
     limited->setLayout(column);
-    row->addWidget(limited, 1);
+    row->addWidget(limited, 1, Qt::AlignLeft);
     outer->addLayout(row);
     outer->addStretch(1);
     return m_emptyState;
