@@ -1,4 +1,5 @@
 // Run by hand: QT_QPA_PLATFORM=offscreen bench_conversation
+#include "BenchAppState.h"
 #include "appstate/AppState.h"
 #include "conversation/ConversationView.h"
 #include "conversation/ConversationViewModel.h"
@@ -158,17 +159,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(u"PactoraReviewBench"_s);
     TempHome home;
     QSettings defaults(home.path() + u"/settings.ini"_s, QSettings::IniFormat);
-    AppState::Services services;
-    services.settingsStore = std::make_unique<SettingsStore>(&defaults);
-    services.credentialsStorage = std::make_unique<CredentialsStorage>(
-        CredentialsStorage::defaultFileURL(), u"PactoraReviewBench-"_s + QUuid::createUuid().toString());
-    std::unique_ptr<AppState> state = QCoro::waitFor(AppState::create(std::move(services)));
-    state->reviewService().setDiagnosticSink([](const QString &) {});
     FakeChatService chat;
-    Settings settings = state->settings();
-    settings.provider.baseURL = chat.baseURL();
-    state->setSettings(settings);
-    state->setCredentials(Credentials{u"sk-bench"_s});
+    std::unique_ptr<AppState> state = startWithFakeChat(defaults, chat);
 
     const StreamFigures bare = streamOnce(*state, chat, false);
     const StreamFigures screen = streamOnce(*state, chat, true);

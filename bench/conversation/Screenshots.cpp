@@ -1,5 +1,6 @@
 // conversation_screenshots <folder>: PNGs of the chat screen (three turns with a long Markdown
 // answer, the thinking row, the empty state) in Chinese and English. Offscreen platform.
+#include "BenchAppState.h"
 #include "appstate/AppState.h"
 #include "conversation/ConversationView.h"
 #include "conversation/ConversationViewModel.h"
@@ -69,17 +70,8 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     TempHome home;
     QSettings defaults(home.path() + u"/settings.ini"_s, QSettings::IniFormat);
-    AppState::Services services;
-    services.settingsStore = std::make_unique<SettingsStore>(&defaults);
-    services.credentialsStorage = std::make_unique<CredentialsStorage>(
-        CredentialsStorage::defaultFileURL(), u"PactoraReviewShots-"_s + QUuid::createUuid().toString());
-    std::unique_ptr<AppState> state = QCoro::waitFor(AppState::create(std::move(services)));
-    state->reviewService().setDiagnosticSink([](const QString &) {});
     FakeChatService chat;
-    Settings settings = state->settings();
-    settings.provider.baseURL = chat.baseURL();
-    state->setSettings(settings);
-    state->setCredentials(Credentials{u"sk-shots"_s});
+    std::unique_ptr<AppState> state = startWithFakeChat(defaults, chat);
     chat.setHandler([](const FakeChatService::Request &) {
         FakeChatService::Response response;
         response.streamed = true;

@@ -1,4 +1,5 @@
 #include "conversation/MessageRowDelegate.h"
+#include "conversation/ChatFonts.h"
 
 #include "conversation/ConversationTexts.h"
 #include "conversation/MessageDocument.h"
@@ -28,20 +29,6 @@ constexpr int headerSpacing = 8;
 constexpr int blockSpacing = 10;
 constexpr int copyButtonSize = 18;
 
-QFont authorFont(const QFont &base)
-{
-    QFont font = base;
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
-
-QFont captionFont(const QFont &base)
-{
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() > 0 ? base.pointSizeF() * 0.85 : 8);
-    return font;
-}
-
 bool isAssistant(const QModelIndex &index)
 {
     return index.data(MessageListModel::RoleRole).toString() == u"assistant"_s;
@@ -49,7 +36,7 @@ bool isAssistant(const QModelIndex &index)
 
 int headerHeight(const QFont &base)
 {
-    return qMax(QFontMetrics(authorFont(base)).height(), copyButtonSize);
+    return qMax(QFontMetrics(ChatFonts::emphasis(base)).height(), copyButtonSize);
 }
 
 int textWidthFor(int rowWidth)
@@ -88,7 +75,7 @@ void MessageRowDelegate::forget(const QUuid &id)
 
 QSize MessageRowDelegate::thinkingRowSize(const QStyleOptionViewItem &option) const
 {
-    const int text = QFontMetrics(captionFont(option.font)).height();
+    const int text = QFontMetrics(ChatFonts::caption(option.font)).height();
     return {m_rowWidth, 2 * rowGap + 2 * 10 + qMax(text, 14)};
 }
 
@@ -147,8 +134,8 @@ void MessageRowDelegate::computeExact(Layout &layout, const QStyleOptionViewItem
     for (const Block &block : std::as_const(blocks))
         ideal = qMax(ideal, qMin(maxWidth, int(std::ceil(block.document->idealWidth()))));
     const int header = headerHeight(option.font);
-    const QFontMetrics nameMetrics(authorFont(option.font));
-    const QFontMetrics captionMetrics(captionFont(option.font));
+    const QFontMetrics nameMetrics(ChatFonts::emphasis(option.font));
+    const QFontMetrics captionMetrics(ChatFonts::caption(option.font));
     const int headerWidth = nameMetrics.horizontalAdvance(L::text(u"你"_s, u"You"_s) + u"AI"_s) +
                             captionMetrics.horizontalAdvance(u"00:00 PM"_s) + copyButtonSize + 24;
     const int textWidth = qMin(maxWidth, qMax(ideal, headerWidth));
@@ -251,7 +238,7 @@ void MessageRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setPen(Qt::NoPen);
     painter->setBrush(circle);
     painter->drawEllipse(avatar);
-    QFont letterFont = authorFont(option.font);
+    QFont letterFont = ChatFonts::emphasis(option.font);
     painter->setFont(letterFont);
     painter->setPen(layout.fromUser ? QColor(Qt::white) : palette.color(QPalette::PlaceholderText));
     const QString author = layout.fromUser ? ConversationTexts::you() : u"AI"_s;
@@ -274,7 +261,7 @@ void MessageRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setFont(letterFont);
     const int nameWidth = QFontMetrics(letterFont).horizontalAdvance(author);
     painter->drawText(headerRect, Qt::AlignLeft | Qt::AlignVCenter, author);
-    painter->setFont(captionFont(option.font));
+    painter->setFont(ChatFonts::caption(option.font));
     const QString time = QLocale().toString(
         index.data(MessageListModel::TimestampRole).toDateTime().toLocalTime().time(), QLocale::ShortFormat);
     painter->drawText(headerRect.adjusted(nameWidth + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, time);
@@ -316,7 +303,7 @@ void MessageRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 void MessageRowDelegate::paintThinkingRow(QPainter *painter, const QStyleOptionViewItem &option,
                                           const QModelIndex &index) const
 {
-    const QFont font = captionFont(option.font);
+    const QFont font = ChatFonts::caption(option.font);
     const QString text = index.data(Qt::DisplayRole).toString();
     const int textWidth = QFontMetrics(font).horizontalAdvance(text);
     const QSize size = thinkingRowSize(option);

@@ -1,4 +1,5 @@
 #include "conversation/SessionRowDelegate.h"
+#include "conversation/ChatFonts.h"
 
 #include "conversation/SessionListModel.h"
 
@@ -11,20 +12,6 @@ namespace {
 constexpr int paddingX = 10;
 constexpr int paddingY = 7;
 constexpr int lineGap = 6;
-
-QFont titleFont(const QFont &base)
-{
-    QFont font = base;
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
-
-QFont captionFont(const QFont &base)
-{
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() > 0 ? base.pointSizeF() * 0.88 : 8);
-    return font;
-}
 
 // Up to two lines of text, the second elided at its end.
 QStringList twoLines(const QString &text, const QFont &font, int width)
@@ -53,8 +40,8 @@ QStringList twoLines(const QString &text, const QFont &font, int width)
 
 QSize SessionRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    const int title = QFontMetrics(titleFont(option.font)).height();
-    const int caption = QFontMetrics(captionFont(option.font)).lineSpacing();
+    const int title = QFontMetrics(ChatFonts::emphasis(option.font)).height();
+    const int caption = QFontMetrics(ChatFonts::caption(option.font)).lineSpacing();
     return {160, 2 * paddingY + title + lineGap + 2 * caption};
 }
 
@@ -73,10 +60,10 @@ void SessionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QRect inner = option.rect.adjusted(paddingX, paddingY, -paddingX, -paddingY);
 
     painter->save();
-    const QFont caption = captionFont(option.font);
+    const QFont caption = ChatFonts::caption(option.font);
     const QString time = index.data(SessionListModel::TimeRole).toString();
     const int timeWidth = QFontMetrics(caption).horizontalAdvance(time);
-    const QFont title = titleFont(option.font);
+    const QFont title = ChatFonts::emphasis(option.font);
     const int titleHeight = QFontMetrics(title).height();
     const QRect titleRect(inner.left(), inner.top(), inner.width() - timeWidth - 6, titleHeight);
     painter->setFont(title);
