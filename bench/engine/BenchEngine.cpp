@@ -7,10 +7,17 @@
 //    processing time (HTTP client, line reader, event handler, callbacks, diagnostic lines)
 //    divided by the time to merely read the same bytes from a plain socket (goal ≤ 3).
 //
+// 3. Hostile reasoning: a letter followed by nothing but combining marks, one per event, never
+//    reaches the 21 characters that hand reasoning on, so the whole stream sits in the buffer.
+//    Line reader and event handler over N such events against N events of plain letters, for
+//    growing N: a flat ratio and a flat time per event mean linear time. For scale, the old way
+//    (recount the whole buffer on every event) over the smallest N.
+//
 // The fake service runs on its own thread so that serving does not compete with the client
 // for the event loop. Diagnostic lines go to standard output as in the application; standard
 // output is pointed at /dev/null while measuring and the figures are printed afterwards.
 
+#include "core/GraphemeCounter.h"
 #include "engine/ChatTransfer.h"
 #include "engine/ReviewService.h"
 #include "engine/SseLineReader.h"
@@ -200,6 +207,48 @@ double parsingOnlyMs(const QByteArray &body)
     return fastest(times);
 }
 
+// `count` reasoning events of `piece` (JSON text) after one of "e", then one answer piece.
+QByteArray reasoningBody(int count, const QByteArray &piece)
+{
+    QByteArray body = "data: {\"choices\":[{\"delta\":{\"reasoning_content\":\"e\"}}]}\n\n";
+    for (int i = 0; i < count; ++i)
+        body += "data: {\"choices\":[{\"delta\":{\"reasoning_content\":\"" + piece + "\"}}]}\n\n";
+    body += "data: {\"choices\":[{\"delta\":{\"content\":\"x\"}}]}\n\ndata: [DONE]\n\n";
+    return body;
+}
+
+struct MarksFigure {
+    int events;
+    double marksMs;
+    double lettersMs;
+};
+
+std::vector<MarksFigure> combiningMarksFigures()
+{
+    std::vector<MarksFigure> figures;
+    for (const int events : {2000, 8000, 32000, 128000})
+        figures.push_back(
+            {events, parsingOnlyMs(reasoningBody(events, "\\u0301")), parsingOnlyMs(reasoningBody(events, "a"))});
+    return figures;
+}
+
+// The old way over the same marks: the whole buffer counted again after every piece.
+double recountEveryEventMs(int events)
+{
+    QString buffer = u"e"_s;
+    qint64 total = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < events; ++i) {
+        buffer += QChar(0x0301);
+        total += GraphemeCounter::countWithBoundaryFinder(buffer);
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (total != events)
+        std::fprintf(stderr, "unexpected count\n");
+    return ms;
+}
+
 StreamFigures streamFigures()
 {
     const QByteArray body = sseBody();
@@ -270,6 +319,8 @@ int main(int argc, char **argv)
 
     const double review = reviewRatio();
     const StreamFigures stream = streamFigures();
+    const std::vector<MarksFigure> marks = combiningMarksFigures();
+    const double recountMs = recountEveryEventMs(marks.front().events);
 
     std::fflush(stdout);
     dup2(savedStdout, STDOUT_FILENO);
@@ -282,5 +333,11 @@ int main(int argc, char **argv)
     std::printf(
         "  line reader and event handler alone: %.1f ms; Qt's JSON reader alone: %.1f ms (%.1f x the bare read)\n",
         stream.parsingMs, stream.jsonMs, stream.jsonMs / stream.bareMs);
+    std::printf("reasoning of one letter and N combining marks vs N plain letters (line reader and handler):\n");
+    for (const MarksFigure &figure : marks)
+        std::printf("  N = %6d: marks %8.1f ms (%.2f us/event), letters %8.1f ms, ratio %.2f\n", figure.events,
+                    figure.marksMs, 1000.0 * figure.marksMs / figure.events, figure.lettersMs,
+                    figure.marksMs / figure.lettersMs);
+    std::printf("  recounting the whole buffer on every event, N = %d: %.1f ms\n", marks.front().events, recountMs);
     return 0;
 }

@@ -98,6 +98,7 @@ QCoro::Task<void> ReviewService::sendConversationRequestWithStreaming(
     QByteArray lastLine;
     bool sawDone = false;
     qint64 bodyBytes = 0;
+    QByteArray bodyWithoutEvents; // the start of the body while no event has come
     while (!sawDone) {
         const std::optional<QByteArray> chunk = co_await transfer.nextChunk();
         lines.clear();
@@ -108,6 +109,8 @@ QCoro::Task<void> ReviewService::sendConversationRequestWithStreaming(
                 transfer.abort();
                 throw ReviewError::decodingFailed();
             }
+            if (handler.totalDataLines() == 0 && bodyWithoutEvents.size() < ServiceErrorMapper::maxEnvelopeBytes)
+                bodyWithoutEvents += chunk->left(ServiceErrorMapper::maxEnvelopeBytes - bodyWithoutEvents.size());
             lineTooLong = !reader.feed(*chunk, lines);
         } else {
             lastLine = reader.takeRemainder();
@@ -136,7 +139,7 @@ QCoro::Task<void> ReviewService::sendConversationRequestWithStreaming(
     // The reasoning that did arrive stays with the caller, but a stream that carried no answer is
     // a failure, not an empty success.
     if (handler.responseChunks() == 0)
-        throw ServiceErrorMapper::noAnswerInStream();
+        throw ServiceErrorMapper::noAnswerInStream(handler.totalDataLines() == 0 ? bodyWithoutEvents : QByteArray());
 }
 
 QCoro::Task<ReviewResult> ReviewService::performReview(LoadedDocument document, QString documentName, QString position,

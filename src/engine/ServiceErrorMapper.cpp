@@ -48,8 +48,12 @@ ReviewError streamedError(const QJsonValue &error)
         L::text(u"模型服务在回答过程中返回了错误。"_s, u"The model service reported an error while answering."_s));
 }
 
-ReviewError noAnswerInStream()
+ReviewError noAnswerInStream(const QByteArray &bodyWithoutEvents)
 {
+    if (!bodyWithoutEvents.isEmpty()) {
+        if (const auto message = ChatCompletionWire::decodeErrorMessage(bodyWithoutEvents))
+            return ReviewError::serviceError(*message);
+    }
     return ReviewError::serviceError(L::text(u"模型服务没有返回任何回答内容，请检查设置中的服务地址与模型后重试。"_s,
                                              u"The model service returned no answer. Please check the service "
                                              u"address and model in Settings, then try again."_s));

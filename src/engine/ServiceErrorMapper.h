@@ -33,7 +33,12 @@ ReviewError streamedError(const QJsonValue &error);
 
 // A streamed answer that ended without a single piece of answer text (reasoning alone does not
 // count): a 200 answer that was an HTML page or a plain JSON body, or a model that said nothing.
-ReviewError noAnswerInStream();
+// When the body carried no event at all and is an error envelope (a gateway answering 200 with
+// {"error": {"message": ...}}), the service's own message; otherwise a text of ours.
+ReviewError noAnswerInStream(const QByteArray &bodyWithoutEvents);
+
+// How much of a body without events is kept to look for an error envelope in.
+inline constexpr qsizetype maxEnvelopeBytes = 64 * 1024;
 
 inline bool isSuccessStatus(int statusCode)
 {

@@ -132,9 +132,9 @@ TEST_F(StreamingChat, errorStatusGivesTheFixedTextEvenWithAnEnvelope)
 }
 
 // A 200 answer that never carried answer text is a failure, never an empty success: the error
-// sent inside the stream by a gateway with the service's own words, everything else (an HTML
-// page, a plain JSON body, reasoning alone, nothing) with our text. Reasoning that arrived before
-// stays with the caller.
+// sent inside the stream or as a plain error body by a gateway with the service's own words,
+// everything else (an HTML page, another JSON body, reasoning alone, nothing) with our text. Reasoning that arrived
+// before stays with the caller.
 struct MissingAnswerCase {
     const char *name;
     FakeChatService::Response response;
@@ -196,7 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
                           u"The model service reported an error while answering."_s,
                           {}},
         MissingAnswerCase{"htmlPage", plain("text/html", "<html><body>Welcome to nginx!</body></html>"), {}, {}},
-        MissingAnswerCase{"plainJsonBody", plain("application/json", R"({"error":{"message":"bad model"}})"), {}, {}},
+        MissingAnswerCase{"plainErrorBody",
+                          plain("application/json", "{\n  \"error\": {\"message\": \"bad model\"}\n}\n"),
+                          u"bad model"_s,
+                          {}},
+        MissingAnswerCase{"plainJsonBody", plain("application/json", R"({"choices":[]})"), {}, {}},
         MissingAnswerCase{
             "reasoningOnly",
             FakeChatService::Response::sse({event("reasoning_content", u"only thinking"_s), "data: [DONE]"}),
