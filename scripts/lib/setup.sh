@@ -6,7 +6,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # Debian 12 packages the build, the tests and the benchmarks need.
 PACTORA_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev qcoro-qt6-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qcoro-qt6-dev qt6-translations-l10n
   qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev qt6-svg-dev
   qtkeychain-qt6-dev libpoppler-qt6-dev libzip-dev libuchardet-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -114,8 +114,13 @@ void AppState::setSettings(const Settings &settings)
 {
     if (m_settings == settings)
         return;
+    const bool languageChanged = m_settings.language != settings.language;
     m_settings = settings;
+    if (languageChanged)
+        L::current = settings.language;
     Q_EMIT settingsChanged();
+    if (languageChanged)
+        Q_EMIT this->languageChanged();
 }
 
 void AppState::setCredentials(const Credentials &credentials)

@@ -54,6 +54,8 @@ public:
     ~AppState() override;
 
     const Settings &settings() const { return m_settings; }
+    // A new language also becomes L::current here, before any change signal goes out, so that
+    // every screen that redraws on languageChanged() (or settingsChanged()) reads the new texts.
     void setSettings(const Settings &settings);
 
     const Credentials &credentials() const { return m_credentials; }
@@ -76,6 +78,9 @@ public:
 
 Q_SIGNALS:
     void settingsChanged();
+    // The interface language changed (after settingsChanged()). The one signal every screen
+    // subscribes to in order to redraw its texts.
+    void languageChanged();
     void credentialsChanged();
     void isShowingSettingsChanged();
     void templatesChanged();

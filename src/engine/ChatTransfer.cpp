@@ -158,7 +158,7 @@ void ChatTransfer::throwIfTransportFailed() const
     // Qt reports the 60-second idle timeout as an aborted transfer; we did not abort it, so say
     // what really happened.
     if (m_reply->error() == QNetworkReply::OperationCanceledError)
-        throw TransportError(u"The request timed out: no data was received for too long"_s, false);
+        throw TransportError::idleTimeout();
     throw TransportError(m_reply->errorString(), false);
 }
 

@@ -52,6 +52,9 @@ public:
     explicit ReviewService(QNetworkAccessManager *network, Configuration configuration = {}, QObject *parent = nullptr);
 
     const Configuration &configuration() const { return m_configuration; }
+    // The application's one network manager, for the few requests that are not chat completions
+    // (the update check).
+    QNetworkAccessManager *network() const { return m_network; }
     const PromptTemplates &prompts() const { return m_prompts; }
 
     static std::optional<QUrl> makeCompletionsURL(const QString &baseURL);

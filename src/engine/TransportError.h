@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/L.h"
+
 #include <QString>
 
 #include <exception>
@@ -20,4 +22,13 @@ struct TransportError : std::exception {
 
     // What a task whose token was cancelled ends with.
     static TransportError cancellation() { return TransportError(QStringLiteral("Operation canceled"), true); }
+
+    // Qt reports its own idle timeout as an aborted transfer; this is what the user reads instead,
+    // in the interface language like Qt's own (translated) network texts.
+    static TransportError idleTimeout()
+    {
+        return TransportError(L::text(QStringLiteral("请求超时：长时间未收到任何数据。"),
+                                      QStringLiteral("The request timed out: no data was received for too long.")),
+                              false);
+    }
 };

@@ -10,9 +10,10 @@
 
 using namespace Qt::StringLiterals;
 
-HistoryShellView::HistoryShellView(AppState &appState, WebPageEnvironment &environment, QWidget *parent)
+HistoryShellView::HistoryShellView(AppState &appState, HistoryShell &shell, WebPageEnvironment &environment,
+                                   QWidget *parent)
     : QWidget(parent)
-    , m_shell(new HistoryShell(&appState, &appState.historyController(), this))
+    , m_shell(&shell)
     , m_splitter(new QSplitter(Qt::Horizontal, this))
 {
     setObjectName(u"historyShellView"_s);
@@ -23,10 +24,9 @@ HistoryShellView::HistoryShellView(AppState &appState, WebPageEnvironment &envir
     layout->addWidget(m_splitter);
 
     m_sidebar = new HistorySidebar(m_splitter);
-    HistoryShell *shell = m_shell;
     m_workspace = new ReviewWorkspaceView(
-        &appState, &m_shell->reviewViewModel(), environment, [shell]() { return shell->prepareForSubmission(); },
-        m_splitter);
+        &appState, &m_shell->reviewViewModel(), environment,
+        [shell = m_shell]() { return shell->prepareForSubmission(); }, m_splitter);
     m_splitter->addWidget(m_sidebar);
     m_splitter->addWidget(m_workspace);
     // Showing the sidebar narrows the workspace instead of covering it.
@@ -36,15 +36,17 @@ HistoryShellView::HistoryShellView(AppState &appState, WebPageEnvironment &envir
 
     // Sidebar → shell.
     connect(m_sidebar, &HistorySidebar::searchTextEdited, m_shell, &HistoryShell::setSearchText);
-    connect(m_sidebar, &HistorySidebar::newReviewRequested, m_shell, [shell] { shell->startNewReview(); });
+    connect(m_sidebar, &HistorySidebar::newReviewRequested, m_shell, [shell = m_shell] { shell->startNewReview(); });
     connect(m_sidebar, &HistorySidebar::selectionChangedByUser, m_shell, &HistoryShell::setSelectedRecordID);
     connect(m_sidebar, &HistorySidebar::deleteRequested, m_shell,
-            [shell](const QUuid &id) { shell->deleteRecord(id); });
+            [shell = m_shell](const QUuid &id) { shell->deleteRecord(id); });
     // Workspace → shell.
     connect(m_workspace, &ReviewWorkspaceView::reviewStarted, m_shell,
-            [shell](const QString &name) { shell->handleReviewStart(name); });
+            [shell = m_shell](const QString &name) { shell->handleReviewStart(name); });
     connect(m_workspace, &ReviewWorkspaceView::reviewSucceeded, m_shell,
-            [shell](const ReviewResult &result, const QString &text) { shell->handleReviewSuccess(result, text); });
+            [shell = m_shell](const ReviewResult &result, const QString &text) {
+                shell->handleReviewSuccess(result, text);
+            });
     // Shell → both columns.
     connect(m_shell, &HistoryShell::filteredRecordsChanged, this, &HistoryShellView::refreshList);
     connect(m_shell, &HistoryShell::searchTextChanged, this,
@@ -55,6 +57,9 @@ HistoryShellView::HistoryShellView(AppState &appState, WebPageEnvironment &envir
             [this] { m_workspace->setActiveHistoryRecord(m_shell->activeRecord()); });
     connect(m_shell, &HistoryShell::columnVisibilityChanged, this,
             [this] { m_sidebar->setVisible(m_shell->columnVisibility() == HistoryShell::ColumnVisibility::all); });
+    m_sidebar->setSearchText(m_shell->searchText());
+    m_sidebar->setVisible(m_shell->columnVisibility() == HistoryShell::ColumnVisibility::all);
+    m_workspace->setActiveHistoryRecord(m_shell->activeRecord());
     refreshList();
 }
 

@@ -9,14 +9,15 @@ class QSplitter;
 class ReviewWorkspaceView;
 class WebPageEnvironment;
 
-// The window's two columns: the history sidebar beside the review workspace. Owns the history
-// shell (and through it the window's review view model) and forwards every event of the two
-// columns to it.
+// The window's two columns: the history sidebar beside the review workspace. Forwards every event
+// of the two columns to the history shell (which the window owns, with the window's review view
+// model, so that the screens can be built again in a new language without touching a review).
 class HistoryShellView : public QWidget
 {
     Q_OBJECT
 public:
-    HistoryShellView(AppState &appState, WebPageEnvironment &environment, QWidget *parent = nullptr);
+    HistoryShellView(AppState &appState, HistoryShell &shell, WebPageEnvironment &environment,
+                     QWidget *parent = nullptr);
     ~HistoryShellView() override;
 
     HistoryShell &shell() const { return *m_shell; }

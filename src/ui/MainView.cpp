@@ -2,6 +2,11 @@
 
 #include "appstate/AppState.h"
 #include "ui/HistoryShellView.h"
+#include "ui/ReviewResultsView.h"
+#include "ui/ReviewWorkspaceView.h"
+#include "workflow/HistoryShell.h"
+
+#include <QSplitter>
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -23,14 +28,34 @@ const QString windowStateFile = u"WindowState"_s;
 MainView::MainView(AppState &appState, WebPageEnvironment &environment, QWidget *parent)
     : QMainWindow(parent)
     , m_appState(appState)
-    , m_shellView(new HistoryShellView(appState, environment, this))
+    , m_environment(environment)
+    , m_shell(new HistoryShell(&appState, &appState.historyController(), this))
+    , m_shellView(new HistoryShellView(appState, *m_shell, environment, this))
 {
     setObjectName(u"mainView"_s);
     setWindowTitle(u"PactoraReview"_s);
-    setMinimumSize(minimumWidth, minimumHeight);
+    setMinimumSize(minimumWindowWidth, minimumWindowHeight);
     setCentralWidget(m_shellView);
     restoreGeometryFromSettings();
-    connect(&m_appState, &AppState::isShowingSettingsChanged, this, &MainView::syncSettingsSheet);
+    connect(&m_appState, &AppState::languageChanged, this, &MainView::rebuildScreens);
+}
+
+void MainView::rebuildScreens()
+{
+    ReviewWorkspaceView *old = m_shellView->workspace();
+    const WorkspaceTab tab = old->selectedTab();
+    const SubmissionStep step = old->submissionView()->activeStep();
+    const ResultTab resultTab = old->resultsView()->selectedTab();
+    const QList<int> sizes = m_shellView->splitter()->sizes();
+
+    auto *rebuilt = new HistoryShellView(m_appState, *m_shell, m_environment, this);
+    rebuilt->splitter()->setSizes(sizes);
+    rebuilt->workspace()->submissionView()->setActiveStep(step);
+    rebuilt->workspace()->resultsView()->setSelectedTab(resultTab);
+    rebuilt->workspace()->setSelectedTab(tab);
+    std::unique_ptr<QWidget> previous(takeCentralWidget());
+    m_shellView = rebuilt;
+    setCentralWidget(m_shellView);
 }
 
 MainView::~MainView() = default;
@@ -42,7 +67,7 @@ void MainView::restoreGeometryFromSettings()
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
         const QSize size(std::min(1200, available.width() * 9 / 10), std::min(800, available.height() * 9 / 10));
-        resize(size.expandedTo(QSize(minimumWidth, minimumHeight)));
+        resize(size.expandedTo(QSize(minimumWindowWidth, minimumWindowHeight)));
         move(available.center() - rect().center());
     }
     const QSettings state(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
@@ -58,12 +83,4 @@ void MainView::closeEvent(QCloseEvent *event)
                     windowStateFile);
     state.setValue(geometryKey, saveGeometry());
     QMainWindow::closeEvent(event);
-}
-
-void MainView::syncSettingsSheet()
-{
-    // The settings sheet comes with the settings screens; until they are part of the window the
-    // flag is simply given back, so the button never leaves the application stuck.
-    if (m_appState.isShowingSettings() && !m_settingsSheet)
-        m_appState.setIsShowingSettings(false);
 }

@@ -144,8 +144,14 @@ TemplateManagerSheetView::TemplateManagerSheetView(AppState *appState, QWidget *
     content->addLayout(editor, 1);
     root->addLayout(content, 1);
 
-    connect(m_name, &QLineEdit::textEdited, m_manager, &TemplateManager::setDraftName);
-    connect(m_description, &QLineEdit::textEdited, m_manager, &TemplateManager::setDraftDescription);
+    connect(m_name, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_refreshing)
+            m_manager->setDraftName(text);
+    });
+    connect(m_description, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_refreshing)
+            m_manager->setDraftDescription(text);
+    });
     connect(m_content, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_refreshing)
             m_manager->setDraftContent(m_content->toPlainText());

@@ -198,7 +198,7 @@ TEST_F(SendRequest, silentServiceFailsAfterTheIdleTimeout)
     const auto error = transportErrorOf(outcome->error);
     ASSERT_TRUE(error.has_value());
     EXPECT_FALSE(error->cancelled);
-    EXPECT_TRUE(error->description.contains(u"timed out"_s)) << error->description.toStdString();
+    EXPECT_EQ(error->description, u"请求超时：长时间未收到任何数据。"_s);
 }
 
 TEST_F(SendRequest, cancellingAbortsTheTransfer)

@@ -1,0 +1,188 @@
+// Screenshots of the review screens for judging them by eye (run by hand, see bench/README.md):
+//
+//   xvfb-run -a -s "-screen 0 1600x1000x24" bench/launch/ui_screenshots /tmp/shots/ui
+//
+// The real window on a temporary home, the fake chat service as a custom provider.
+#include "app/PactoraReviewApp.h"
+#include "persistence/CredentialsStorage.h"
+#include "persistence/SettingsStore.h"
+#include "rendering/BundledScripts.h"
+#include "rendering/MermaidSectionView.h"
+#include "rendering/MermaidWebView.h"
+#include "rendering/MermaidZoomSheet.h"
+#include "rendering/WebPageEnvironment.h"
+#include "support/FakeChatService.h"
+#include "ui/HistoryShellView.h"
+#include "ui/MainView.h"
+#include "ui/ReviewResultsView.h"
+#include "ui/ReviewSubmissionView.h"
+#include "ui/ReviewWorkspaceView.h"
+#include "ui/TemplateManagerSheetView.h"
+#include "workflow/HistoryShell.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Response = FakeChatService::Response;
+
+namespace {
+
+QString outputDir;
+
+void shot(QWidget *widget, const QString &name)
+{
+    QTest::qWait(400);
+    widget->grab().save(outputDir + u'/' + name + u".png"_s);
+    std::printf("%s\n", qPrintable(name));
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms = 60000)
+{
+    return QTest::qWaitFor(condition, ms);
+}
+
+std::unique_ptr<PactoraReviewApp> launch(QSettings &preferences, const QString &contract)
+{
+    AppState::Services services;
+    services.settingsStore = std::make_unique<SettingsStore>(&preferences);
+    services.credentialsStorage = std::make_unique<CredentialsStorage>(
+        CredentialsStorage::defaultFileURL(), u"PactoraReviewShots-"_s + QUuid::createUuid().toString());
+    services.keyLoadTimeout = std::chrono::milliseconds(500);
+    auto app = std::make_unique<PactoraReviewApp>(std::move(services), BundledScripts::defaultDirectory());
+    app->window().resize(1280, 860);
+    app->window().shellView()->workspace()->setFileChooserHook(
+        [contract]() -> std::optional<QList<QUrl>> { return QList<QUrl>{QUrl::fromLocalFile(contract)}; });
+    app->showWindow();
+    (void)QTest::qWaitForWindowExposed(&app->window());
+    QTest::qWait(700);
+    return app;
+}
+
+void drawFlowchart(PactoraReviewApp &app)
+{
+    auto *results = app.window().shellView()->workspace()->resultsView();
+    results->setSelectedTab(ResultTab::flowchart);
+    waitFor([&] {
+        auto *section = qobject_cast<MermaidSectionView *>(results->tabContent(ResultTab::flowchart));
+        return section && section->diagramView() && section->diagramView()->page();
+    });
+    QTest::qWait(3000);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebPageEnvironment::registerPageScheme();
+    QApplication application(argc, argv);
+    PactoraReviewApp::configureApplication();
+    outputDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/shots/ui"_s;
+    QDir().mkpath(outputDir);
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
+    const QString contract = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+
+    FakeChatService fake;
+    fake.setHandler([](const FakeChatService::Request &request) {
+        const QString prompt = request.lastUserContent();
+        if (prompt.contains(u"mermaid"_s) && prompt.contains(u"flowchart"_s) && !prompt.contains(u"审核概要"_s))
+            return Response::completion(
+                u"```mermaid\nflowchart TD\n  A[Tenant pays rent] --> B[Landlord confirms]\n  B --> C{Inspection}\n"
+                "  C -->|pass| D[Deposit returned]\n  C -->|damage| E[Deduction]\n```"_s);
+        return Response::completion(
+            u"## Summary\n\n| Risk | Level | Advice |\n|---|---|---|\n| Late payment | High | Add a "
+            "grace period |\n| Deposit | Medium | Define deductions |\n\n- Payment terms are clear.\n"_s);
+    });
+    QSettings preferences(home.path() + u"/preferences.ini"_s, QSettings::IniFormat);
+
+    // 1. First launch, Chinese, nothing stored.
+    {
+        auto app = launch(preferences, contract);
+        shot(&app->window(), u"01-first-launch-zh"_s);
+    }
+
+    // 2. English, custom provider, a PDF loaded: each wizard step.
+    Settings settings;
+    settings.language = AppLanguage::english;
+    settings.provider.mode = Settings::ProviderMode::custom;
+    settings.provider.baseURL = fake.baseURL() + u"/v1"_s;
+    SettingsStore(&preferences).save(settings);
+    auto app = launch(preferences, contract);
+    app->state().setCredentials({u"sk-shots"_s});
+    auto &window = app->window();
+    auto *wizard = window.shellView()->workspace()->submissionView();
+    auto &model = window.shellView()->shell().reviewViewModel();
+    window.findChild<QPushButton *>(u"selectFileButton"_s)->click();
+    waitFor([&] { return model.loadedDocument().has_value(); });
+    wizard->setActiveStep(SubmissionStep::file);
+    shot(&window, u"02-step1-file-en"_s);
+    wizard->setActiveStep(SubmissionStep::position);
+    window.findChild<QPlainTextEdit *>(u"reviewPositionField"_s)->setPlainText(u"As the tenant"_s);
+    shot(&window, u"03-step2-stance-en"_s);
+    app->state().setTemplates(
+        {{QUuid::createUuid(), u"Payment terms"_s, u"Focus on payment deadlines and late fees."_s,
+          u"Used for every lease"_s},
+         {QUuid::createUuid(), u"Liability"_s, u"Check caps on liability and indemnities."_s, std::nullopt},
+         {QUuid::createUuid(), u"Termination"_s, u"Check notice periods."_s, u"Short notice"_s}});
+    wizard->setActiveStep(SubmissionStep::requirements);
+    model.setTemplateSelected(app->state().templates().first().id, true);
+    shot(&window, u"04-step3-requirements-en"_s);
+    wizard->setActiveStep(SubmissionStep::confirm);
+    shot(&window, u"05-step4-confirm-en"_s);
+
+    // 3. Template manager with three templates.
+    wizard->presentTemplateManager();
+    QTest::qWait(300);
+    if (wizard->templateManager()) {
+        shot(wizard->templateManager(), u"06-template-manager-en"_s);
+        wizard->templateManager()->close();
+    }
+
+    // 4. A finished review: flowchart and summary tabs.
+    window.findChild<QPushButton *>(u"submitButton"_s)->click();
+    waitFor([&] { return model.status().kind() == ReviewStatus::Kind::success; });
+    QTest::qWait(500);
+    drawFlowchart(*app);
+    shot(&window, u"07-results-flowchart-en"_s);
+    window.shellView()->workspace()->resultsView()->setSelectedTab(ResultTab::summary);
+    QTest::qWait(2500);
+    shot(&window, u"08-results-summary-en"_s);
+    window.shellView()->workspace()->setSelectedTab(WorkspaceTab::submission);
+    shot(&window, u"09-wizard-after-success-en"_s);
+
+    // 5. The failure page for a missing key.
+    app->state().setCredentials({QString()});
+    model.submitReview();
+    waitFor([&] { return model.status().kind() == ReviewStatus::Kind::failure; });
+    shot(&window, u"10-failure-missing-key-en"_s);
+
+    // 6. Dark palette once.
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::WindowText, QColor(0xE8, 0xE8, 0xE8));
+    dark.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+    dark.setColor(QPalette::AlternateBase, QColor(0x32, 0x32, 0x32));
+    dark.setColor(QPalette::Text, QColor(0xE8, 0xE8, 0xE8));
+    dark.setColor(QPalette::Button, QColor(0x33, 0x33, 0x33));
+    dark.setColor(QPalette::ButtonText, QColor(0xE8, 0xE8, 0xE8));
+    dark.setColor(QPalette::Highlight, QColor(0x2F, 0x7B, 0xF5));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::PlaceholderText, QColor(0x9A, 0x9A, 0x9A));
+    dark.setColor(QPalette::Mid, QColor(0x55, 0x55, 0x55));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x77, 0x77, 0x77));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x77, 0x77, 0x77));
+    QApplication::setPalette(dark);
+    window.shellView()->workspace()->setSelectedTab(WorkspaceTab::submission);
+    wizard->setActiveStep(SubmissionStep::file);
+    shot(&window, u"11-dark-wizard-en"_s);
+    return 0;
+}

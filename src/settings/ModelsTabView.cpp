@@ -1,0 +1,265 @@
+#include "settings/ModelsTabView.h"
+
+#include "core/L.h"
+#include "core/Settings.h"
+#include "settings/ProviderAdvice.h"
+#include "settings/SettingsViewModel.h"
+#include "settings/SheetStyle.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void syncText(QLineEdit *field, const QString &value)
+{
+    // Only when it differs: setting the same text would move the cursor under the user's hands.
+    if (field->text() != value)
+        field->setText(value);
+}
+
+QLineEdit *monospacedField(const QString &objectName, const QString &placeholder, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setPlaceholderText(placeholder);
+    field->setClearButtonEnabled(false);
+    SheetStyle::setMonospaced(field);
+    return field;
+}
+
+QLabel *iconLabel(QStyle::StandardPixmap icon, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    const int size = parent->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    label->setPixmap(parent->style()->standardIcon(icon).pixmap(size, size));
+    label->setAlignment(Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+QUrl ModelsTabView::consoleURL()
+{
+    return QUrl(u"https://platform.deepseek.com/api_keys"_s);
+}
+
+ModelsTabView::ModelsTabView(SettingsViewModel *model, LinkOpener openLink, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_openLink(std::move(openLink))
+{
+    setObjectName(u"modelsTab"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(16);
+    column->addWidget(buildKeyBox());
+    column->addWidget(buildConsoleLinkBox());
+
+    m_customSwitch =
+        new QCheckBox(L::text(u"使用自定义 OpenAI 兼容服务"_s, u"Use custom OpenAI-compatible provider"_s));
+    m_customSwitch->setObjectName(u"customProviderSwitch"_s);
+    SheetStyle::setScaledFont(m_customSwitch, 1.0, QFont::DemiBold);
+    auto *switchCaption = SheetStyle::caption(
+        L::text(u"填写 Base URL、模型名，适配 OpenAI 接口（/v1/chat/completions）。"_s,
+                u"Fill Base URL and model names for OpenAI-style /v1/chat/completions endpoints."_s));
+    switchCaption->setObjectName(u"customProviderCaption"_s);
+    auto *switchColumn = new QVBoxLayout;
+    switchColumn->setSpacing(4);
+    switchColumn->addWidget(m_customSwitch);
+    switchColumn->addWidget(switchCaption);
+    column->addLayout(switchColumn);
+    connect(m_customSwitch, &QCheckBox::toggled, this, [this](bool on) {
+        m_model->setProviderMode(on ? Settings::ProviderMode::custom : Settings::ProviderMode::deepseek);
+    });
+
+    column->addWidget(buildCustomProviderBox());
+    column->addWidget(buildBuiltInProviderBox());
+    column->addStretch(1);
+
+    connect(m_model, &SettingsViewModel::changed, this, &ModelsTabView::refresh);
+    refresh();
+}
+
+QWidget *ModelsTabView::buildKeyBox()
+{
+    QFrame *box = SheetStyle::makeBox(u"apiKeyBox"_s, SheetStyle::grey(), 8, 10, this);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+
+    auto *heading = SheetStyle::headline(u"API Key"_s, box);
+    layout->addWidget(heading);
+
+    m_apiKeyField = monospacedField(u"apiKeyField"_s, u"sk-…"_s, box);
+    m_apiKeyField->setEchoMode(QLineEdit::Password);
+    m_apiKeyField->setAccessibleName(u"API Key"_s);
+    heading->setBuddy(m_apiKeyField);
+    connect(m_apiKeyField, &QLineEdit::textEdited, m_model, &SettingsViewModel::setApiKey);
+
+    // The key stays masked unless the user asks to see it (to check a paste, say).
+    m_showKeyButton = new QToolButton(box);
+    m_showKeyButton->setObjectName(u"showKeyButton"_s);
+    m_showKeyButton->setCheckable(true);
+    m_showKeyButton->setText(L::text(u"显示"_s, u"Show"_s));
+    m_showKeyButton->setToolTip(L::text(u"显示或隐藏 API Key"_s, u"Show or hide the API key"_s));
+    m_showKeyButton->setAccessibleName(m_showKeyButton->toolTip());
+    connect(m_showKeyButton, &QToolButton::toggled, this, [this](bool shown) {
+        m_apiKeyField->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+        m_showKeyButton->setText(shown ? L::text(u"隐藏"_s, u"Hide"_s) : L::text(u"显示"_s, u"Show"_s));
+    });
+    auto *fieldRow = new QHBoxLayout;
+    fieldRow->setSpacing(6);
+    fieldRow->addWidget(m_apiKeyField, 1);
+    fieldRow->addWidget(m_showKeyButton);
+    layout->addLayout(fieldRow);
+
+    auto *caption =
+        SheetStyle::caption(L::text(u"默认使用 DeepSeek API。"_s, u"DeepSeek API is used by default."_s), box);
+    caption->setObjectName(u"apiKeyCaption"_s);
+    layout->addWidget(caption);
+    return box;
+}
+
+QWidget *ModelsTabView::buildConsoleLinkBox()
+{
+    QFrame *box = SheetStyle::makeBox(u"consoleLinkBox"_s, SheetStyle::blue(), 8, 8, this);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(8);
+    row->addWidget(iconLabel(QStyle::SP_MessageBoxInformation, box));
+
+    const QString before =
+        L::text(u"申请 DeepSeek API Key 或充值，请点击"_s, u"To apply for a DeepSeek API Key or recharge, click"_s);
+    const QString link = L::text(u"官方链接"_s, u"official link"_s);
+    const QString after = L::text(u"进行操作。"_s, u"."_s);
+    const QString gap = L::current == AppLanguage::chinese ? QString() : u" "_s;
+    auto *sentence = SheetStyle::callout(QString(), box);
+    sentence->setObjectName(u"consoleLinkLabel"_s);
+    sentence->setTextFormat(Qt::RichText);
+    sentence->setText(
+        before.toHtmlEscaped() + gap +
+        u"<a href=\"%1\">%2&nbsp;↗</a>"_s.arg(consoleURL().toString(QUrl::FullyEncoded), link.toHtmlEscaped()) +
+        after.toHtmlEscaped());
+    sentence->setAccessibleName(before + gap + link + after);
+    sentence->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    sentence->setOpenExternalLinks(false);
+    connect(sentence, &QLabel::linkActivated, this, [this](const QString &) { m_openLink(consoleURL()); });
+    row->addWidget(sentence, 1);
+    return box;
+}
+
+QWidget *ModelsTabView::buildCustomProviderBox()
+{
+    m_customBox = SheetStyle::makeBox(u"customProviderBox"_s, SheetStyle::grey(), 8, 10, this);
+    auto *column = new QVBoxLayout(m_customBox);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(10);
+
+    auto *form = new QFormLayout;
+    form->setSpacing(10);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_baseURLField = monospacedField(u"baseURLField"_s, u"https://api.openai.com/v1"_s, m_customBox);
+    m_baseURLField->setAccessibleName(u"Base URL"_s);
+    connect(m_baseURLField, &QLineEdit::textEdited, m_model, &SettingsViewModel::setBaseURL);
+    form->addRow(u"Base URL"_s, m_baseURLField);
+
+    // The most common slip: the endpoint's full address pasted as the base.
+    m_endpointPathNotice = new QWidget(m_customBox);
+    m_endpointPathNotice->setObjectName(u"endpointPathNotice"_s);
+    auto *noticeRow = new QHBoxLayout(m_endpointPathNotice);
+    noticeRow->setContentsMargins(0, 0, 0, 0);
+    noticeRow->setSpacing(8);
+    auto *noticeText =
+        SheetStyle::caption(L::text(u"Base URL 不应包含 "_s + ProviderAdvice::endpointPath + u"，请求时会自动加上。"_s,
+                                    u"The Base URL should not include "_s + ProviderAdvice::endpointPath +
+                                        u"; it is added to every request."_s),
+                            m_endpointPathNotice);
+    SheetStyle::setTextColour(noticeText, SheetStyle::orange().darker(115));
+    auto *removePath = new QPushButton(L::text(u"去掉该路径"_s, u"Remove it"_s), m_endpointPathNotice);
+    removePath->setObjectName(u"removeEndpointPathButton"_s);
+    removePath->setAutoDefault(false);
+    connect(removePath, &QPushButton::clicked, m_model, &SettingsViewModel::removeEndpointPathFromBaseURL);
+    noticeRow->addWidget(noticeText, 1);
+    noticeRow->addWidget(removePath, 0, Qt::AlignTop);
+    form->addRow(QString(), m_endpointPathNotice);
+
+    // Local model servers use plain http, so saving stays allowed; the user should still know.
+    m_plainHttpNotice = SheetStyle::caption(
+        L::text(
+            u"此地址使用未加密的 HTTP：API Key 和合同内容将以明文在网络上传输。"_s,
+            u"This address uses unencrypted HTTP: the API key and the contract travel over the network in the clear."_s),
+        m_customBox);
+    m_plainHttpNotice->setObjectName(u"plainHttpNotice"_s);
+    SheetStyle::setTextColour(m_plainHttpNotice, SheetStyle::red());
+    form->addRow(QString(), m_plainHttpNotice);
+
+    m_chatModelField = monospacedField(u"chatModelField"_s, u"gpt-4o-mini"_s, m_customBox);
+    const QString chatLabel = L::text(u"审核模型"_s, u"Review Model"_s);
+    m_chatModelField->setAccessibleName(chatLabel);
+    connect(m_chatModelField, &QLineEdit::textEdited, m_model, &SettingsViewModel::setChatModel);
+    form->addRow(chatLabel, m_chatModelField);
+
+    m_reasonerModelField = monospacedField(u"reasonerModelField"_s, u"gpt-4o-mini"_s, m_customBox);
+    const QString reasonerLabel = L::text(u"对话模型"_s, u"Conversation Model"_s);
+    m_reasonerModelField->setAccessibleName(reasonerLabel);
+    connect(m_reasonerModelField, &QLineEdit::textEdited, m_model, &SettingsViewModel::setReasonerModel);
+    form->addRow(reasonerLabel, m_reasonerModelField);
+    column->addLayout(form);
+
+    auto *restore = new QPushButton(L::text(u"恢复 DeepSeek 默认"_s, u"Restore DeepSeek defaults"_s), m_customBox);
+    restore->setObjectName(u"restoreDefaultsButton"_s);
+    restore->setAutoDefault(false);
+    connect(restore, &QPushButton::clicked, m_model, &SettingsViewModel::restoreDeepSeekDefaults);
+    column->addWidget(restore, 0, Qt::AlignLeft);
+    return m_customBox;
+}
+
+QWidget *ModelsTabView::buildBuiltInProviderBox()
+{
+    m_builtInBox = SheetStyle::makeBox(u"builtInProviderBox"_s, SheetStyle::grey(), 6, 10, this);
+    auto *column = new QVBoxLayout(m_builtInBox);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(6);
+    auto *title = new QLabel(L::text(u"当前使用内置 DeepSeek 配置。"_s, u"Using built-in DeepSeek configuration."_s),
+                             m_builtInBox);
+    SheetStyle::setScaledFont(title, 0.95);
+    column->addWidget(title);
+    const Settings::Provider builtIn;
+    auto *details = SheetStyle::caption(builtIn.baseURL + u" · "_s + builtIn.chatModel, m_builtInBox);
+    details->setObjectName(u"builtInProviderDetails"_s);
+    SheetStyle::setMonospaced(details);
+    SheetStyle::setScaledFont(details, 0.88);
+    column->addWidget(details);
+    return m_builtInBox;
+}
+
+void ModelsTabView::refresh()
+{
+    syncText(m_apiKeyField, m_model->apiKey());
+    const bool custom = m_model->providerMode() == Settings::ProviderMode::custom;
+    {
+        const QSignalBlocker blocker(m_customSwitch);
+        m_customSwitch->setChecked(custom);
+    }
+    m_customBox->setVisible(custom);
+    m_builtInBox->setVisible(!custom);
+    syncText(m_baseURLField, m_model->baseURL());
+    syncText(m_chatModelField, m_model->chatModel());
+    syncText(m_reasonerModelField, m_model->reasonerModel());
+    m_endpointPathNotice->setVisible(m_model->baseURLHasEndpointPath());
+    m_plainHttpNotice->setVisible(m_model->baseURLSendsInTheClear());
+}

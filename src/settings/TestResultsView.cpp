@@ -1,0 +1,84 @@
+#include "settings/TestResultsView.h"
+
+#include "core/L.h"
+#include "settings/SettingsViewModel.h"
+#include "settings/SheetStyle.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QFrame *resultRow(const ModelTestResult &result, int index, QWidget *parent)
+{
+    const bool success = result.status.isSuccess();
+    const QColor tint = success ? SheetStyle::green() : SheetStyle::orange();
+    QFrame *row = SheetStyle::makeBox(u"testResultRow%1"_s.arg(index), tint, 8, 8, parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(4);
+    auto *name = new QLabel(result.modelName, row);
+    name->setObjectName(u"testResultModel"_s);
+    name->setTextFormat(Qt::PlainText);
+    SheetStyle::setScaledFont(name, 1.0, QFont::Medium);
+    // The status may carry a service's own error text: plain, wrapping, selectable to copy.
+    auto *status = SheetStyle::caption(result.statusText(), row);
+    status->setObjectName(u"testResultStatus"_s);
+    status->setTextFormat(Qt::PlainText);
+    status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(name);
+    column->addWidget(status);
+    layout->addLayout(column, 1);
+
+    auto *mark = SheetStyle::headline(success ? u"✓"_s : u"✗"_s, row);
+    mark->setObjectName(u"testResultMark"_s);
+    mark->setWordWrap(false);
+    SheetStyle::setTextColour(mark, success ? SheetStyle::green() : SheetStyle::orange());
+    layout->addWidget(mark, 0, Qt::AlignVCenter);
+
+    row->setAccessibleName(result.modelName + u": "_s + result.statusText());
+    return row;
+}
+
+} // namespace
+
+TestResultsView::TestResultsView(SettingsViewModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_rows(new QVBoxLayout)
+{
+    setObjectName(u"testResults"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(SheetStyle::headline(L::text(u"测试结果"_s, u"Test Results"_s), this));
+    m_rows->setSpacing(8);
+    column->addLayout(m_rows);
+    connect(m_model, &SettingsViewModel::changed, this, &TestResultsView::refresh);
+    refresh();
+}
+
+void TestResultsView::refresh()
+{
+    const QList<ModelTestResult> &results = m_model->testResults();
+    QList<QUuid> ids;
+    for (const ModelTestResult &result : results)
+        ids.append(result.id);
+    setVisible(!results.isEmpty());
+    if (ids == m_shown)
+        return;
+    m_shown = ids;
+    while (QLayoutItem *item = m_rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (qsizetype i = 0; i < results.size(); ++i)
+        m_rows->addWidget(resultRow(results.at(i), int(i), this));
+}

@@ -1,0 +1,190 @@
+#include "app/PactoraReviewApp.h"
+#include "core/L.h"
+#include "persistence/CredentialsStorage.h"
+#include "persistence/SettingsStore.h"
+#include "rendering/MermaidSectionView.h"
+#include "rendering/MermaidWebView.h"
+#include "rendering/MermaidZoomSheet.h"
+#include "rendering/ResultWebPage.h"
+#include "rendering/WebPageEnvironment.h"
+#include "rendering/WebTestSupport.h"
+#include "support/FakeChatService.h"
+#include "support/TempHome.h"
+#include "ui/HistoryShellView.h"
+#include "ui/HistorySidebar.h"
+#include "ui/MainView.h"
+#include "ui/ReviewResultsView.h"
+#include "ui/ReviewWorkspaceView.h"
+#include "workflow/HistoryShell.h"
+
+#include <QCoroTask>
+#include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using Response = FakeChatService::Response;
+
+namespace {
+
+// The whole application as a user runs it: the real window on a temporary home, the real keyring
+// (an entry of the test's own), a custom provider pointing at the fake chat service, the real
+// document loader and the real result pages. "Restarting" builds the application again on the
+// same home.
+class EndToEnd : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite() { WebPageEnvironment::registerPageScheme(); }
+
+    void SetUp() override
+    {
+        keyService = u"PactoraReviewE2E-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        CredentialsStorage keyring(CredentialsStorage::defaultFileURL(), keyService);
+        auto saving = keyring.save(u"sk-end-to-end"_s);
+        ASSERT_EQ(QCoro::waitFor(std::move(saving)), std::nullopt);
+
+        Settings settings;
+        settings.provider.mode = Settings::ProviderMode::custom;
+        settings.provider.baseURL = fake.baseURL() + u"/v1"_s;
+        settings.provider.chatModel = u"review-model"_s;
+        settings.provider.reasonerModel = u"chat-model"_s;
+        SettingsStore(&preferences).save(settings);
+
+        fake.setHandler([](const FakeChatService::Request &request) {
+            const QString prompt = request.lastUserContent();
+            if (prompt.contains(u"mermaid 格式"_s))
+                return Response::completion(u"```mermaid\nflowchart TD\n  A[甲方付款] --> B[乙方交付]\n```"_s);
+            return Response::completion(u"## 审核\n- 付款条款清楚。"_s);
+        });
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        CredentialsStorage keyring(CredentialsStorage::defaultFileURL(), keyService);
+        auto clearing = keyring.clear();
+        QCoro::waitFor(std::move(clearing));
+        L::current = AppLanguage::chinese;
+    }
+
+    void launch()
+    {
+        app.reset();
+        AppState::Services services;
+        services.settingsStore = std::make_unique<SettingsStore>(&preferences);
+        services.credentialsStorage =
+            std::make_unique<CredentialsStorage>(CredentialsStorage::defaultFileURL(), keyService);
+        app = std::make_unique<PactoraReviewApp>(std::move(services), WebTest::libraryFolder());
+        app->window().shellView()->workspace()->setFileChooserHook(
+            [this]() -> std::optional<QList<QUrl>> { return QList<QUrl>{QUrl::fromLocalFile(contract)}; });
+        app->showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
+        // The key arrives from the keyring after the window is up.
+        ASSERT_TRUE(WebTest::waitUntil([&] { return !app->state().credentials().apiKey.isEmpty(); }));
+    }
+
+    template <typename T = QWidget> T *find(const QString &name) const
+    {
+        T *found = app->window().findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    ReviewViewModel &model() const { return app->window().shellView()->shell().reviewViewModel(); }
+    ReviewWorkspaceView *workspace() const { return app->window().shellView()->workspace(); }
+    const QList<HistoryRecord> &records() const { return app->state().historyController().records(); }
+
+    // Picks the contract, fills the stance and starts the review, as a user does.
+    void runReview()
+    {
+        find<QPushButton>(u"selectFileButton"_s)->click();
+        ASSERT_TRUE(WebTest::waitUntil([&] { return model().loadedDocument().has_value(); }));
+        auto *stance = find<QPlainTextEdit>(u"reviewPositionField"_s);
+        stance->selectAll();
+        stance->insertPlainText(u"作为承租方"_s);
+        find<QPushButton>(u"nextButton"_s)->click();
+        find<QPushButton>(u"nextButton"_s)->click();
+        auto *submit = find<QPushButton>(u"submitButton"_s);
+        ASSERT_TRUE(submit->isVisible());
+        ASSERT_TRUE(submit->isEnabled());
+        submit->click();
+    }
+
+    bool flowchartDrawn()
+    {
+        auto *results = workspace()->resultsView();
+        results->setSelectedTab(ResultTab::flowchart);
+        auto *section = qobject_cast<MermaidSectionView *>(results->tabContent(ResultTab::flowchart));
+        if (!section || !section->diagramView())
+            return false;
+        MermaidWebView *diagram = section->diagramView();
+        return WebTest::waitUntil([&] { return diagram->page() != nullptr; }) &&
+               WebTest::waitForScript(
+                   diagram->page(),
+                   u"!!document.querySelector('svg') && document.querySelector('svg').textContent.includes('甲方付款')"_s);
+    }
+
+    TempHome home;
+    QSettings preferences{home.path() + u"/preferences.ini"_s, QSettings::IniFormat};
+    QString keyService;
+    FakeChatService fake;
+    QString contract = testDataPath(u"documents/text.pdf"_s);
+    std::unique_ptr<PactoraReviewApp> app;
+};
+
+} // namespace
+
+TEST_F(EndToEnd, reviewAPdfThenFindItAgainAfterARestart)
+{
+    launch();
+    EXPECT_GE(app->window().minimumWidth(), 720);
+    EXPECT_EQ(app->window().windowTitle(), u"PactoraReview"_s);
+    runReview();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::success; }));
+    EXPECT_EQ(workspace()->selectedTab(), WorkspaceTab::results);
+    ASSERT_TRUE(flowchartDrawn());
+    // Every stage and the summary went to the custom provider with the stored key.
+    EXPECT_EQ(fake.requestCount(), 6);
+    EXPECT_EQ(fake.requests().first().header("authorization"), "Bearer sk-end-to-end");
+    ASSERT_TRUE(WebTest::waitUntil(
+        [&] { return records().size() == 1 && records().first().status == HistoryRecord::Status::completed; }));
+    const HistoryRecord stored = records().first();
+    EXPECT_EQ(stored.title, u"text"_s);
+
+    // Quit and start again: the review is in the history, selected and shown with its result.
+    app->window().close();
+    launch();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return records().size() == 1; }));
+    auto *list = find<QListView>(u"historyList"_s);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), u"text"_s);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::success; }));
+    EXPECT_EQ(model().status().result()->outputs, stored.reviewResult->outputs);
+    workspace()->setSelectedTab(WorkspaceTab::results);
+    EXPECT_TRUE(flowchartDrawn());
+}
+
+TEST_F(EndToEnd, aFailingStageShowsTheFailurePageAndTheEntryStaysADraft)
+{
+    fake.setHandler([](const FakeChatService::Request &request) {
+        if (request.lastUserContent().contains(u"mermaid 格式"_s))
+            return Response::json(500, R"({"error":{"message":"stage broke"}})");
+        return Response::completion(u"ok"_s);
+    });
+    launch();
+    runReview();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::failure; }));
+    EXPECT_EQ(workspace()->selectedTab(), WorkspaceTab::results);
+    auto *failure = find<QLabel>(u"resultsFailureText"_s);
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_FALSE(failure->text().isEmpty());
+    EXPECT_TRUE(find<QPushButton>(u"retryButton"_s)->isVisible());
+    EXPECT_FALSE(find<QPushButton>(u"failureSettingsButton"_s)->isVisible());
+    ASSERT_TRUE(WebTest::waitUntil([&] { return records().size() == 1; }));
+    EXPECT_EQ(records().first().status, HistoryRecord::Status::draft);
+    EXPECT_EQ(records().first().title, u"text"_s);
+}

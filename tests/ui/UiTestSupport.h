@@ -1,0 +1,77 @@
+#pragma once
+
+#include "rendering/WebPageEnvironment.h"
+#include "ui/HistoryShellView.h"
+#include "ui/ReviewSubmissionView.h"
+#include "ui/ReviewWorkspaceView.h"
+#include "workflow/HistoryShell.h"
+#include "workflow/WorkflowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include <memory>
+
+// The window's two columns on a real application state (fake chat service, temporary history,
+// a key set), with the file chooser answered by the test. Widgets are found by objectName.
+class ScreenTest : public WorkflowTest
+{
+public:
+    static void SetUpTestSuite() { WebPageEnvironment::registerPageScheme(); }
+
+    void SetUp() override
+    {
+        WorkflowTest::SetUp();
+        build();
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        shell.reset();
+        WorkflowTest::TearDown();
+    }
+
+    void build()
+    {
+        view.reset();
+        shell = std::make_unique<HistoryShell>(state.get(), &state->historyController());
+        view = std::make_unique<HistoryShellView>(*state, *shell, environment);
+        view->resize(1100, 760);
+        view->workspace()->setFileChooserHook([this]() -> std::optional<QList<QUrl>> {
+            if (!nextFile)
+                return std::nullopt;
+            return QList<QUrl>{*nextFile};
+        });
+        view->show();
+    }
+
+    template <typename T = QWidget> T *find(const QString &name) const
+    {
+        T *found = view->findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    // Picks a file through the wizard's Select File button.
+    void choose(const QUrl &url)
+    {
+        nextFile = url;
+        find<QAbstractButton>(QStringLiteral("selectFileButton"))->click();
+    }
+
+    ReviewViewModel &model() const { return view->shell().reviewViewModel(); }
+    ReviewSubmissionView *wizard() const { return view->workspace()->submissionView(); }
+    bool visible(const QString &name) const { return find(name) && find(name)->isVisibleTo(view.get()); }
+    // Not hidden by its own screen, even while that screen's tab or card is not the one shown.
+    bool offered(const QString &name) const { return find(name) && !find(name)->isHidden(); }
+    QString text(const QString &name) const { return find<QLabel>(name) ? find<QLabel>(name)->text() : QString(); }
+    bool enabled(const QString &name) const { return find(name) && find(name)->isEnabled(); }
+
+    WebPageEnvironment environment{QString()};
+    std::unique_ptr<HistoryShell> shell;
+    std::unique_ptr<HistoryShellView> view;
+    std::optional<QUrl> nextFile;
+};
