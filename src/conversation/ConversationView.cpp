@@ -474,27 +474,37 @@ void ConversationView::applyPendingPieces()
     QElapsedTimer clock;
     clock.start();
     const QList<QPair<QUuid, QUuid>> pending = std::exchange(m_pendingPieces, {});
+    bool heightChanged = false;
+    QList<QModelIndex> grown;
     for (const auto &[sessionID, messageID] : pending) {
         const std::optional<ConversationSession> session = m_viewModel->conversations().getSession(sessionID);
         if (!session)
             continue;
         m_sessionModel->updateSession(*session);
-        if (m_shownSessionID == sessionID) {
-            for (qsizetype i = session->messages.size() - 1; i >= 0; --i) {
-                if (session->messages[i].id == messageID) {
-                    m_messageModel->updateMessage(session->messages[i]);
-                    QStyleOptionViewItem option;
-                    option.initFrom(m_messageList);
-                    option.font = m_messageList->font();
-                    m_messageDelegate->measure(option, m_messageModel->index(int(i)));
-                    break;
-                }
+        if (m_shownSessionID != sessionID)
+            continue;
+        for (qsizetype i = session->messages.size() - 1; i >= 0; --i) {
+            if (session->messages[i].id == messageID) {
+                m_messageModel->updateMessage(session->messages[i]);
+                QStyleOptionViewItem option;
+                option.initFrom(m_messageList);
+                option.font = m_messageList->font();
+                const QModelIndex index = m_messageModel->index(int(i));
+                heightChanged = m_messageDelegate->measure(option, index) || heightChanged;
+                grown.append(index);
+                break;
             }
         }
     }
-    // Lay out and draw now, so that the next interval can follow what it cost.
-    m_messageList->doItemsLayout();
-    m_messageList->viewport()->repaint();
+    // Lay out and draw now, so that the next interval can follow what it cost. Most pieces do not
+    // change the row's height: then only that row is drawn again.
+    if (heightChanged) {
+        m_messageList->doItemsLayout();
+        m_messageList->viewport()->repaint();
+    } else {
+        for (const QModelIndex &index : std::as_const(grown))
+            m_messageList->viewport()->repaint(m_messageList->visualRect(index));
+    }
     const int spent = int(clock.elapsed());
     m_pieceTimer.setInterval(qMax(minimumPieceIntervalMs, 3 * spent));
 }

@@ -62,10 +62,12 @@ void MessageRowDelegate::setRowWidth(int width)
     m_rowWidth = qMax(1, width);
 }
 
-void MessageRowDelegate::measure(const QStyleOptionViewItem &option, const QModelIndex &index) const
+bool MessageRowDelegate::measure(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    if (!index.data(MessageListModel::IsThinkingRowRole).toBool())
-        layoutFor(option, index, true);
+    if (index.data(MessageListModel::IsThinkingRowRole).toBool())
+        return false;
+    const QSize before = layoutFor(option, index, false).size;
+    return layoutFor(option, index, true).size != before;
 }
 
 void MessageRowDelegate::forget(const QUuid &id)

@@ -45,7 +45,8 @@ public:
     void setRowWidth(int width);
     int rowWidth() const { return m_rowWidth; }
     // Takes the exact height of a row now (a row whose text changed), instead of when drawn.
-    void measure(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    // True when the row's height changed.
+    bool measure(const QStyleOptionViewItem &option, const QModelIndex &index) const;
     // Drops the cached layout of a message that left the list.
     void forget(const QUuid &id);
 
