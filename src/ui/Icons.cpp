@@ -47,6 +47,11 @@ const QHash<QString, QString> &table()
         {u"person.2.wave.2"_s, u"users"_s},
         {u"doc.badge.plus"_s, u"file-plus"_s},
         {u"clock.arrow.circlepath"_s, u"history"_s},
+        {u"square.and.pencil"_s, u"square-pen"_s},
+        {u"arrow.up"_s, u"arrow-up"_s},
+        {u"arrow.down"_s, u"arrow-down"_s},
+        {u"stop.fill"_s, u"square"_s},
+        {u"sparkle"_s, u"sparkle"_s},
     };
     return map;
 }

@@ -1,5 +1,7 @@
 #include "ui/ReviewWorkspaceView.h"
 
+#include "conversation/ConversationView.h"
+
 #include "appstate/AppState.h"
 #include "core/L.h"
 #include "ui/Icons.h"
@@ -154,27 +156,30 @@ void ReviewWorkspaceView::refreshConversationTab()
         m_conversation->setCurrentWidget(m_conversationPlaceholder);
         return;
     }
-    if (m_conversationScreen && m_conversationResult && *m_conversationResult == *result) {
-        m_conversation->setCurrentWidget(m_conversationScreen);
-        return;
-    }
-    delete m_conversationScreen;
-    m_conversationScreen = nullptr;
     // The contract text for the chat: the stored entry's first, else the loaded document's.
     QString contractText;
     if (m_activeRecord && m_activeRecord->contractText)
         contractText = *m_activeRecord->contractText;
     else if (m_viewModel->loadedDocument())
         contractText = m_viewModel->loadedDocument()->text;
+    if (m_conversationScreen && m_conversationResult && m_conversationResult->id == result->id) {
+        // The same review, stored again (its chats were saved): the screen stays, with its
+        // selection, typed question and any answer still streaming.
+        if (auto *chat = qobject_cast<ConversationView *>(m_conversationScreen))
+            chat->setReview(*result, contractText);
+        m_conversationResult = *result;
+        m_conversation->setCurrentWidget(m_conversationScreen);
+        return;
+    }
+    delete m_conversationScreen;
+    m_conversationScreen = nullptr;
     if (m_conversationFactory) {
         m_conversationScreen = m_conversationFactory(*result, contractText, m_conversation);
     } else {
-        QLabel *label = UiStyle::label(
-            L::text(u"合同对话在此版本中尚不可用。"_s, u"Contract Q&A is not available in this version."_s),
-            UiStyle::Text::callout, m_conversation, true);
-        label->setAlignment(Qt::AlignCenter);
-        label->setObjectName(u"conversationUnavailableLabel"_s);
-        m_conversationScreen = label;
+        auto *chat = new ConversationView(
+            m_appState, [](const QString &symbol) { return Icons::icon(symbol); }, m_conversation);
+        chat->setReview(*result, contractText);
+        m_conversationScreen = chat;
     }
     m_conversationResult = *result;
     m_conversation->addWidget(m_conversationScreen);

@@ -1,4 +1,6 @@
 #include "app/PactoraReviewApp.h"
+#include "conversation/ConversationView.h"
+#include "conversation/ConversationViewModel.h"
 #include "core/L.h"
 #include "persistence/CredentialsStorage.h"
 #include "persistence/SettingsStore.h"
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -166,6 +169,74 @@ TEST_F(EndToEnd, reviewAPdfThenFindItAgainAfterARestart)
     EXPECT_EQ(model().status().result()->outputs, stored.reviewResult->outputs);
     workspace()->setSelectedTab(WorkspaceTab::results);
     EXPECT_TRUE(flowchartDrawn());
+}
+
+TEST_F(EndToEnd, chatAboutTheReviewStopASecondAnswerAndFindBothTurnsAfterARestart)
+{
+    // Chat requests stream; the first answer is whole, the second stops after its first piece.
+    int chats = 0;
+    fake.setHandler([&](const FakeChatService::Request &request) {
+        if (!request.json.value(u"stream"_s).toBool()) {
+            if (request.lastUserContent().contains(u"mermaid 格式"_s))
+                return Response::completion(u"```mermaid\nflowchart TD\n  A[甲方付款] --> B[乙方交付]\n```"_s);
+            return Response::completion(u"## 审核\n- 付款条款清楚。"_s);
+        }
+        const auto event = [](const char *key, const QString &text) -> QByteArray {
+            return "data: {\"choices\":[{\"delta\":{\"" + QByteArray(key) + "\":\"" + text.toUtf8() + "\"}}]}";
+        };
+        if (++chats == 1)
+            return Response::sse({event("reasoning_content", u"先看付款条款。"_s), event("content", u"租金按月"_s),
+                                  event("content", u"支付。"_s), "data: [DONE]"},
+                                 "\n", 5, 2);
+        Response partial = Response::sse({event("content", u"押金条款"_s)}, "\n", 4096);
+        partial.stall = true;
+        return partial;
+    });
+    launch();
+    runReview();
+    ASSERT_TRUE(WebTest::waitUntil(
+        [&] { return records().size() == 1 && records().first().status == HistoryRecord::Status::completed; }));
+
+    workspace()->setSelectedTab(WorkspaceTab::conversation);
+    auto *chat = find<ConversationView>(u"conversationView"_s);
+    ASSERT_NE(chat, nullptr);
+    auto *field = find<QPlainTextEdit>(u"questionField"_s);
+    auto *send = find<QToolButton>(u"sendButton"_s);
+    field->insertPlainText(u"租金怎么付？"_s); // typed (keyClicks takes ASCII only)
+    QTest::keyClick(field, Qt::Key_Return);
+    ConversationViewModel &vm = chat->viewModel();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !vm.isWaitingResponse(); }));
+    EXPECT_EQ(vm.currentConversation()->messages.last().content, u"租金按月支付。"_s);
+
+    field->insertPlainText(u"押金能退吗？"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return vm.currentConversation()->messages.last().content == u"押金条款"_s; }));
+    QTest::mouseClick(send, Qt::LeftButton); // stop
+    EXPECT_FALSE(vm.isWaitingResponse());
+    EXPECT_TRUE(WebTest::waitUntil([&] { return fake.inFlight() == 0; })); // nothing keeps downloading
+    const auto stored = [&] {
+        const std::optional<ReviewResult> &result = records().first().reviewResult;
+        if (!result || result->conversations.sessions.isEmpty())
+            return QStringList();
+        QStringList texts;
+        for (const ConversationMessage &message : result->conversations.sessions.first().messages)
+            texts.append(message.content);
+        return texts;
+    };
+    const QStringList turns = {u"租金怎么付？"_s, u"租金按月支付。"_s, u"押金能退吗？"_s, u"押金条款"_s};
+    ASSERT_TRUE(WebTest::waitUntil([&] { return stored() == turns; }));
+
+    // Quit and start again: the review, its result and both chat turns are there.
+    app->window().close();
+    launch();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return records().size() == 1 && stored() == turns; }));
+    ASSERT_TRUE(WebTest::waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::success; }));
+    workspace()->setSelectedTab(WorkspaceTab::conversation);
+    auto *again = find<ConversationView>(u"conversationView"_s);
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(again->viewModel().currentConversation().has_value());
+    EXPECT_EQ(again->viewModel().currentConversation()->messages.size(), 4);
+    EXPECT_EQ(again->viewModel().currentConversation()->title, u"租金怎么付？"_s);
 }
 
 TEST_F(EndToEnd, aFailingStageShowsTheFailurePageAndTheEntryStaysADraft)

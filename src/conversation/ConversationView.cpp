@@ -1,0 +1,697 @@
+#include "conversation/ConversationView.h"
+
+#include "appstate/AppState.h"
+#include "conversation/ConversationTexts.h"
+#include "conversation/ConversationViewModel.h"
+#include "conversation/MessageListModel.h"
+#include "conversation/MessageRowDelegate.h"
+#include "conversation/QuestionEdit.h"
+#include "conversation/SessionListModel.h"
+#include "conversation/SessionRowDelegate.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int minimumPieceIntervalMs = 30;
+
+QFrame *separatorLine()
+{
+    auto *line = new QFrame;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    QColor grey(Qt::gray);
+    grey.setAlphaF(0.15f);
+    palette.setColor(QPalette::Window, grey);
+    line->setPalette(palette);
+    return line;
+}
+
+void setBackground(QWidget *widget, QPalette::ColorRole role)
+{
+    widget->setAutoFillBackground(true);
+    widget->setBackgroundRole(role);
+}
+
+} // namespace
+
+ConversationView::ConversationView(AppState *appState, IconProvider icons, QWidget *parent)
+    : QWidget(parent)
+    , m_appState(appState)
+    , m_icons(std::move(icons))
+    , m_viewModel(new ConversationViewModel(this))
+    , m_sessionModel(new SessionListModel(this))
+    , m_messageModel(new MessageListModel(this))
+    , m_messageDelegate(new MessageRowDelegate(this))
+{
+    setObjectName(u"conversationView"_s);
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(u"conversationSplitter"_s);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(buildConversationArea());
+    splitter->addWidget(buildSessionPane());
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({700, 200});
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+
+    m_followTimer.setSingleShot(true);
+    m_followTimer.setInterval(followDelayMs);
+    connect(&m_followTimer, &QTimer::timeout, this, [this] {
+        // The user may have scrolled away meanwhile; then the list stays where they put it.
+        if (m_isAtBottom)
+            scrollToEnd(true);
+    });
+    m_spinnerTimer.setInterval(80);
+    connect(&m_spinnerTimer, &QTimer::timeout, this, [this] {
+        m_messageDelegate->advanceSpinner();
+        if (m_messageModel->rowCount() > m_messageModel->messageCount())
+            m_messageList->update(m_messageModel->index(m_messageModel->messageCount()));
+    });
+    m_pieceTimer.setSingleShot(true);
+    m_pieceTimer.setInterval(minimumPieceIntervalMs);
+    connect(&m_pieceTimer, &QTimer::timeout, this, &ConversationView::applyPendingPieces);
+
+    ConversationViewModel *vm = m_viewModel;
+    connect(vm, &ConversationViewModel::conversationsChanged, this, &ConversationView::onConversationsChanged);
+    connect(vm, &ConversationViewModel::messageContentChanged, this, &ConversationView::onMessageContentChanged);
+    connect(vm, &ConversationViewModel::selectedConversationIDChanged, this, &ConversationView::onSelectionChanged);
+    connect(vm, &ConversationViewModel::isWaitingResponseChanged, this, &ConversationView::updateInputState);
+    connect(vm, &ConversationViewModel::apiErrorChanged, this, &ConversationView::updateBanner);
+    connect(vm, &ConversationViewModel::inputMessageChanged, this, [this] {
+        if (m_questionField->toPlainText() != m_viewModel->inputMessage())
+            m_questionField->setPlainText(m_viewModel->inputMessage());
+        updateInputState();
+    });
+    connect(vm, &ConversationViewModel::isThinkingChanged, this, [this] {
+        const bool thinking = m_viewModel->isThinking();
+        m_messageModel->setThinking(thinking);
+        if (thinking)
+            m_spinnerTimer.start();
+        else
+            m_spinnerTimer.stop();
+        updateEmptyState();
+    });
+    if (appState)
+        connect(appState, &AppState::settingsChanged, this, &ConversationView::retranslate);
+
+    retranslate();
+    updateInputState();
+    updateBanner();
+    showCurrentSession();
+}
+
+ConversationView::~ConversationView() = default;
+
+QIcon ConversationView::icon(const QString &symbol) const
+{
+    if (m_icons) {
+        const QIcon provided = m_icons(symbol);
+        if (!provided.isNull())
+            return provided;
+    }
+    return drawnConversationIcon(symbol, palette().color(QPalette::ButtonText));
+}
+
+QWidget *ConversationView::buildConversationArea()
+{
+    auto *area = new QWidget;
+    area->setObjectName(u"conversationArea"_s);
+    setBackground(area, QPalette::Window);
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *headerBar = new QWidget;
+    setBackground(headerBar, QPalette::Button);
+    auto *headerLayout = new QHBoxLayout(headerBar);
+    headerLayout->setContentsMargins(20, 12, 20, 12);
+    m_header = new QLabel;
+    m_header->setObjectName(u"conversationHeader"_s);
+    QFont headline = m_header->font();
+    headline.setWeight(QFont::DemiBold);
+    headline.setPointSizeF(headline.pointSizeF() * 1.1);
+    m_header->setFont(headline);
+    m_header->setTextFormat(Qt::PlainText);
+    headerLayout->addWidget(m_header);
+    layout->addWidget(headerBar);
+    layout->addWidget(separatorLine());
+
+    auto *content = new QWidget;
+    m_contentStack = new QStackedLayout(content);
+    m_messageList = new QListView;
+    m_messageList->setObjectName(u"conversationMessageList"_s);
+    m_messageList->setModel(m_messageModel);
+    m_messageList->setItemDelegate(m_messageDelegate);
+    m_messageList->setSelectionMode(QAbstractItemView::NoSelection);
+    m_messageList->setFocusPolicy(Qt::NoFocus);
+    m_messageList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_messageList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_messageList->setFrameShape(QFrame::NoFrame);
+    m_messageList->setMouseTracking(true);
+    m_messageList->viewport()->installEventFilter(this);
+    setBackground(m_messageList->viewport(), QPalette::Window);
+    m_contentStack->addWidget(m_messageList);
+    m_contentStack->addWidget(buildEmptyState());
+    layout->addWidget(content, 1);
+
+    m_jumpButton = new QToolButton(m_messageList);
+    m_jumpButton->setObjectName(u"jumpToLatestButton"_s);
+    m_jumpButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_jumpButton->setAutoRaise(false);
+    m_jumpButton->hide();
+    connect(m_jumpButton, &QToolButton::clicked, this, [this] { scrollToEnd(true); });
+
+    QScrollBar *bar = m_messageList->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+        if (!m_scrollingByUs && !(m_scrollAnimation && m_scrollAnimation->state() == QAbstractAnimation::Running))
+            m_pinnedToEnd = false;
+        updateIsAtBottom();
+    });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+        if (m_pinnedToEnd)
+            scrollToEnd(false);
+        updateIsAtBottom();
+    });
+    connect(m_messageDelegate, &MessageRowDelegate::estimatesCorrected, this, [this] {
+        if (m_pinnedToEnd)
+            scrollToEnd(false);
+    });
+
+    m_banner = buildBanner();
+    auto *bannerHolder = new QWidget;
+    auto *bannerLayout = new QVBoxLayout(bannerHolder);
+    bannerLayout->setContentsMargins(20, 0, 20, 8);
+    bannerLayout->addWidget(m_banner);
+    layout->addWidget(bannerHolder);
+    connect(m_viewModel, &ConversationViewModel::apiErrorChanged, bannerHolder,
+            [this, bannerHolder] { bannerHolder->setVisible(m_viewModel->apiError().has_value()); });
+    bannerHolder->setVisible(false);
+
+    layout->addWidget(separatorLine());
+    auto *inputBar = new QWidget;
+    setBackground(inputBar, QPalette::Button);
+    auto *inputLayout = new QHBoxLayout(inputBar);
+    inputLayout->setContentsMargins(20, 12, 20, 12);
+    inputLayout->setSpacing(8);
+    m_questionField = new QuestionEdit;
+    m_questionField->setObjectName(u"questionField"_s);
+    inputLayout->addWidget(m_questionField, 1);
+    m_sendButton = new QToolButton;
+    m_sendButton->setObjectName(u"sendButton"_s);
+    m_sendButton->setIconSize(QSize(16, 16));
+    m_sendButton->setMinimumSize(34, 30);
+    inputLayout->addWidget(m_sendButton, 0, Qt::AlignBottom);
+    layout->addWidget(inputBar);
+
+    connect(m_questionField, &QPlainTextEdit::textChanged, this,
+            [this] { m_viewModel->setInputMessage(m_questionField->toPlainText()); });
+    connect(m_questionField, &QuestionEdit::submitted, this, [this] {
+        if (!m_viewModel->isWaitingResponse())
+            m_viewModel->sendMessage();
+    });
+    connect(m_sendButton, &QToolButton::clicked, this, &ConversationView::sendOrStop);
+    return area;
+}
+
+QWidget *ConversationView::buildEmptyState()
+{
+    m_emptyState = new QWidget;
+    m_emptyState->setObjectName(u"conversationEmptyState"_s);
+    setBackground(m_emptyState, QPalette::Window);
+    auto *outer = new QVBoxLayout(m_emptyState);
+    outer->setContentsMargins(24, 60, 24, 60);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(14);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(6);
+    m_emptyTitle = new QLabel;
+    QFont title = m_emptyTitle->font();
+    title.setPointSizeF(title.pointSizeF() * 1.35);
+    title.setWeight(QFont::DemiBold);
+    m_emptyTitle->setFont(title);
+    m_emptySubtitle = new QLabel;
+    m_emptySubtitle->setForegroundRole(QPalette::PlaceholderText);
+    titles->addWidget(m_emptyTitle);
+    titles->addWidget(m_emptySubtitle);
+    column->addLayout(titles);
+    auto *divider = separatorLine();
+    column->addWidget(divider);
+    m_emptyTry = new QLabel;
+    m_emptyTry->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(m_emptyTry);
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(10);
+    for (int i = 0; i < 3; ++i) {
+        auto *button = new QPushButton;
+        button->setObjectName(u"suggestionButton%1"_s.arg(i + 1));
+        button->setStyleSheet(u"text-align: left; padding: 6px 10px;"_s);
+        connect(button, &QPushButton::clicked, this, [this, i] {
+            m_viewModel->setInputMessage(ConversationTexts::suggestions().value(i));
+            m_questionField->setFocus();
+            m_questionField->moveCursor(QTextCursor::End);
+        });
+        buttons->addWidget(button);
+        m_suggestionButtons.append(button);
+    }
+    column->addLayout(buttons);
+    auto *row = new QHBoxLayout;
+    auto *limited = new QWidget;
+    limited->setMaximumWidth(MessageRowDelegate::maxTextWidth);
+    limited->setLayout(column);
+    row->addWidget(limited, 1, Qt::AlignLeft);
+    outer->addLayout(row);
+    outer->addStretch(1);
+    return m_emptyState;
+}
+
+QFrame *ConversationView::buildBanner()
+{
+    auto *banner = new QFrame;
+    banner->setObjectName(u"conversationErrorBanner"_s);
+    banner->setStyleSheet(u"#conversationErrorBanner { background: rgba(255, 149, 0, 30); border: 1px solid "
+                          u"rgba(255, 149, 0, 110); border-radius: 8px; }"_s);
+    auto *layout = new QHBoxLayout(banner);
+    layout->setContentsMargins(12, 8, 8, 8);
+    m_bannerIcon = new QLabel;
+    m_bannerIcon->setPixmap(
+        drawnConversationIcon(u"exclamationmark.triangle.fill"_s, QColor(255, 149, 0)).pixmap(16, 16));
+    if (m_icons && !m_icons(u"exclamationmark.triangle.fill"_s).isNull())
+        m_bannerIcon->setPixmap(m_icons(u"exclamationmark.triangle.fill"_s).pixmap(16, 16));
+    m_bannerText = new QLabel;
+    m_bannerText->setObjectName(u"conversationErrorText"_s);
+    m_bannerText->setWordWrap(true);
+    m_bannerText->setTextFormat(Qt::PlainText);
+    m_bannerText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_bannerButton = new QPushButton;
+    m_bannerButton->setObjectName(u"dismissErrorButton"_s);
+    connect(m_bannerButton, &QPushButton::clicked, this, [this] { m_viewModel->setApiError(std::nullopt); });
+    layout->addWidget(m_bannerIcon, 0, Qt::AlignTop);
+    layout->addWidget(m_bannerText, 1);
+    layout->addWidget(m_bannerButton, 0, Qt::AlignVCenter);
+    return banner;
+}
+
+QWidget *ConversationView::buildSessionPane()
+{
+    auto *pane = new QWidget;
+    pane->setObjectName(u"conversationSessionPane"_s);
+    pane->setMinimumWidth(140);
+    setBackground(pane, QPalette::Base);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(10, 10, 10, 0);
+    layout->setSpacing(10);
+    m_searchField = new QLineEdit;
+    m_searchField->setObjectName(u"conversationSearchField"_s);
+    m_searchField->setClearButtonEnabled(true);
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_sessionModel->setSearchQuery(text);
+        selectRowOfCurrentSession();
+    });
+    m_newButton = new QPushButton;
+    m_newButton->setObjectName(u"newConversationButton"_s);
+    m_newButton->setStyleSheet(u"text-align: left; padding: 5px 8px;"_s);
+    connect(m_newButton, &QPushButton::clicked, m_viewModel, &ConversationViewModel::createNewConversation);
+    m_sessionList = new QListView;
+    m_sessionList->setObjectName(u"conversationSessionList"_s);
+    m_sessionList->setModel(m_sessionModel);
+    m_sessionList->setItemDelegate(new SessionRowDelegate(m_sessionList));
+    m_sessionList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_sessionList->setFrameShape(QFrame::NoFrame);
+    m_sessionList->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_sessionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sessionList->viewport()->setAutoFillBackground(false);
+    connect(m_sessionList, &QListView::customContextMenuRequested, this, &ConversationView::showSessionMenu);
+    connect(m_sessionList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    m_viewModel->setSelectedConversationID(m_sessionModel->idAt(current.row()));
+            });
+    layout->addWidget(m_searchField);
+    layout->addWidget(m_newButton);
+    layout->addWidget(m_sessionList, 1);
+    return pane;
+}
+
+void ConversationView::retranslate()
+{
+    m_searchField->setPlaceholderText(ConversationTexts::searchPrompt());
+    m_searchField->setAccessibleName(ConversationTexts::searchPrompt());
+    m_newButton->setText(ConversationTexts::newConversation());
+    m_newButton->setIcon(icon(u"square.and.pencil"_s));
+    m_sessionList->setAccessibleName(ConversationTexts::conversation());
+    m_messageList->setAccessibleName(ConversationTexts::conversation());
+    m_jumpButton->setText(ConversationTexts::jumpToLatest());
+    m_jumpButton->setIcon(icon(u"arrow.down"_s));
+    m_jumpButton->adjustSize();
+    m_bannerButton->setText(ConversationTexts::dismiss());
+    m_emptyTitle->setText(ConversationTexts::startConversation());
+    m_emptySubtitle->setText(ConversationTexts::askAnything());
+    m_emptyTry->setText(ConversationTexts::tryAsking());
+    const QStringList suggestions = ConversationTexts::suggestions();
+    for (int i = 0; i < m_suggestionButtons.size(); ++i) {
+        m_suggestionButtons[i]->setText(suggestions.value(i));
+        m_suggestionButtons[i]->setIcon(icon(u"sparkle"_s));
+    }
+    m_questionField->setPlaceholderText(ConversationTexts::questionPrompt());
+    m_questionField->setAccessibleName(ConversationTexts::questionPrompt());
+    m_messageDelegate->clearCache();
+    m_messageList->doItemsLayout();
+    m_sessionModel->setSearchQuery(m_searchField->text());
+    placeJumpButton();
+    updateHeader();
+    updateInputState();
+}
+
+void ConversationView::setReview(const ReviewResult &reviewResult, const QString &contractText)
+{
+    if (m_shownResult == reviewResult && m_shownContractText == contractText)
+        return;
+    m_shownResult = reviewResult;
+    m_shownContractText = contractText;
+    m_viewModel->configure(m_appState, contractText, reviewResult);
+}
+
+void ConversationView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_messageDelegate->setRowWidth(m_messageList->viewport()->width());
+    QTimer::singleShot(focusDelayMs, this, [this] {
+        if (m_questionField->isEnabled())
+            m_questionField->setFocus();
+    });
+    if (m_firstShow) {
+        m_firstShow = false;
+        m_pinnedToEnd = true;
+        scrollToEnd(false);
+    }
+}
+
+void ConversationView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+        m_messageDelegate->clearCache();
+        m_messageList->doItemsLayout();
+    }
+}
+
+bool ConversationView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_messageList->viewport() && event->type() == QEvent::Resize) {
+        const int width = m_messageList->viewport()->width();
+        if (width != m_messageDelegate->rowWidth()) {
+            m_messageDelegate->setRowWidth(width);
+            m_messageList->doItemsLayout();
+        }
+        placeJumpButton();
+        updateIsAtBottom();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ConversationView::onConversationsChanged()
+{
+    m_sessionModel->setSessions(m_viewModel->conversations().sessions);
+    showCurrentSession();
+}
+
+void ConversationView::onSelectionChanged()
+{
+    showCurrentSession();
+}
+
+void ConversationView::showCurrentSession()
+{
+    // Pieces waiting to be drawn belong to the list as it was; the new state carries them.
+    m_pendingPieces.clear();
+    const std::optional<ConversationSession> current = m_viewModel->currentConversation();
+    const std::optional<QUuid> id = current ? std::optional<QUuid>(current->id) : std::nullopt;
+    if (id != m_shownSessionID) {
+        m_shownSessionID = id;
+        m_pinnedToEnd = m_isAtBottom;
+    }
+    m_messageModel->setSession(current);
+    selectRowOfCurrentSession();
+    updateHeader();
+    updateEmptyState();
+    lastMessageMayHaveChanged();
+}
+
+void ConversationView::onMessageContentChanged(const QUuid &sessionID, const QUuid &messageID)
+{
+    const QPair<QUuid, QUuid> key(sessionID, messageID);
+    if (!m_pendingPieces.contains(key))
+        m_pendingPieces.append(key);
+    if (!m_pieceTimer.isActive())
+        m_pieceTimer.start();
+}
+
+void ConversationView::applyPendingPieces()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QList<QPair<QUuid, QUuid>> pending = std::exchange(m_pendingPieces, {});
+    bool heightChanged = false;
+    QList<QModelIndex> grown;
+    for (const auto &[sessionID, messageID] : pending) {
+        const std::optional<ConversationSession> session = m_viewModel->conversations().getSession(sessionID);
+        if (!session)
+            continue;
+        m_sessionModel->updateSession(*session);
+        if (m_shownSessionID != sessionID)
+            continue;
+        for (qsizetype i = session->messages.size() - 1; i >= 0; --i) {
+            if (session->messages[i].id == messageID) {
+                m_messageModel->updateMessage(session->messages[i]);
+                QStyleOptionViewItem option;
+                option.initFrom(m_messageList);
+                option.font = m_messageList->font();
+                const QModelIndex index = m_messageModel->index(int(i));
+                heightChanged = m_messageDelegate->measure(option, index) || heightChanged;
+                grown.append(index);
+                break;
+            }
+        }
+    }
+    // Lay out and draw now, so that the next interval can follow what it cost. Most pieces do not
+    // change the row's height: then only that row is drawn again.
+    if (heightChanged) {
+        m_messageList->doItemsLayout();
+        m_messageList->viewport()->repaint();
+    } else {
+        for (const QModelIndex &index : std::as_const(grown))
+            m_messageList->viewport()->repaint(m_messageList->visualRect(index));
+    }
+    const int spent = int(clock.elapsed());
+    m_pieceTimer.setInterval(qMax(minimumPieceIntervalMs, 3 * spent));
+}
+
+void ConversationView::selectRowOfCurrentSession()
+{
+    const std::optional<QUuid> &selected = m_viewModel->selectedConversationID();
+    const QModelIndex index = selected ? m_sessionModel->indexOf(*selected) : QModelIndex();
+    if (index.isValid()) {
+        if (m_sessionList->currentIndex() != index)
+            m_sessionList->setCurrentIndex(index);
+    } else {
+        m_sessionList->clearSelection();
+    }
+}
+
+void ConversationView::updateHeader()
+{
+    const std::optional<ConversationSession> current = m_viewModel->currentConversation();
+    m_header->setText(current ? current->title : ConversationTexts::conversation());
+}
+
+void ConversationView::updateEmptyState()
+{
+    const std::optional<ConversationSession> current = m_viewModel->currentConversation();
+    const bool empty = current && current->messages.isEmpty() && !m_viewModel->isThinking();
+    m_contentStack->setCurrentWidget(empty ? m_emptyState : static_cast<QWidget *>(m_messageList));
+}
+
+void ConversationView::updateInputState()
+{
+    const bool waiting = m_viewModel->isWaitingResponse();
+    m_questionField->setEnabled(!waiting);
+    if (waiting) {
+        m_sendButton->setIcon(icon(u"stop.fill"_s));
+        m_sendButton->setToolTip(ConversationTexts::stopTooltip());
+        m_sendButton->setAccessibleName(ConversationTexts::stopTooltip());
+        m_sendButton->setEnabled(true);
+    } else {
+        m_sendButton->setIcon(icon(u"arrow.up"_s));
+        m_sendButton->setToolTip(ConversationTexts::sendTooltip());
+        m_sendButton->setAccessibleName(ConversationTexts::sendTooltip());
+        m_sendButton->setEnabled(!m_viewModel->inputMessage().trimmed().isEmpty());
+    }
+}
+
+void ConversationView::updateBanner()
+{
+    const std::optional<QString> &error = m_viewModel->apiError();
+    m_bannerText->setText(error.value_or(QString()));
+    m_banner->setAccessibleName(error.value_or(QString()));
+}
+
+void ConversationView::sendOrStop()
+{
+    if (m_viewModel->isWaitingResponse()) {
+        m_viewModel->cancelResponse();
+        return;
+    }
+    m_viewModel->sendMessage();
+    m_questionField->setFocus();
+}
+
+void ConversationView::updateIsAtBottom()
+{
+    const QScrollBar *bar = m_messageList->verticalScrollBar();
+    // The end of the list lies (maximum - value) below the visible area.
+    const bool atBottom = bar->maximum() - bar->value() <= bottomSlack;
+    m_isAtBottom = atBottom;
+    if (!atBottom)
+        m_pinnedToEnd = false;
+    m_jumpButton->setVisible(!atBottom && m_contentStack->currentWidget() == m_messageList);
+    if (m_jumpButton->isVisible())
+        m_jumpButton->raise();
+}
+
+void ConversationView::lastMessageMayHaveChanged()
+{
+    const QUuid last = m_messageModel->lastMessageID();
+    if (last == m_lastMessageID)
+        return;
+    m_lastMessageID = last;
+    if (m_isAtBottom)
+        m_followTimer.start();
+}
+
+void ConversationView::scrollToEnd(bool animated)
+{
+    QScrollBar *bar = m_messageList->verticalScrollBar();
+    m_pinnedToEnd = true;
+    if (!animated) {
+        if (m_scrollAnimation)
+            m_scrollAnimation->stop();
+        m_scrollingByUs = true;
+        m_messageList->scrollToBottom();
+        bar->setValue(bar->maximum());
+        m_scrollingByUs = false;
+        updateIsAtBottom();
+        return;
+    }
+    if (!m_scrollAnimation) {
+        m_scrollAnimation = new QPropertyAnimation(bar, "value", this);
+        m_scrollAnimation->setDuration(200);
+        m_scrollAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+        connect(m_scrollAnimation, &QPropertyAnimation::finished, this, [this] { scrollToEnd(false); });
+    }
+    m_scrollAnimation->stop();
+    m_scrollAnimation->setStartValue(bar->value());
+    m_scrollAnimation->setEndValue(bar->maximum());
+    m_scrollAnimation->start();
+}
+
+void ConversationView::placeJumpButton()
+{
+    const QSize size = m_jumpButton->sizeHint();
+    m_jumpButton->resize(size);
+    m_jumpButton->move(m_messageList->width() - size.width() - 16 - m_messageList->verticalScrollBar()->width() / 2,
+                       m_messageList->height() - size.height() - 16);
+}
+
+void ConversationView::showSessionMenu(const QPoint &pos)
+{
+    const QModelIndex index = m_sessionList->indexAt(pos);
+    if (!index.isValid())
+        return;
+    const QUuid id = m_sessionModel->idAt(index.row());
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(u"conversationSessionMenu"_s);
+    menu->addAction(ConversationTexts::renameConversation(), this, [this, id] { showRenameDialog(id); });
+    menu->addSeparator();
+    QAction *remove = menu->addAction(ConversationTexts::deleteConversation(), this, [this, id] { confirmDelete(id); });
+    remove->setObjectName(u"deleteConversationAction"_s);
+    menu->popup(m_sessionList->viewport()->mapToGlobal(pos));
+}
+
+void ConversationView::confirmDelete(const QUuid &id)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, ConversationTexts::deleteQuestion(),
+                                ConversationTexts::cannotBeUndone(), QMessageBox::NoButton, this);
+    box->setObjectName(u"deleteConversationConfirmation"_s);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setText(ConversationTexts::deleteQuestion());
+    box->setInformativeText(ConversationTexts::cannotBeUndone());
+    QPushButton *confirm = box->addButton(ConversationTexts::deleteButton(), QMessageBox::DestructiveRole);
+    box->addButton(ConversationTexts::cancel(), QMessageBox::RejectRole);
+    connect(confirm, &QPushButton::clicked, this, [this, id] { m_viewModel->deleteConversation(id); });
+    box->open();
+}
+
+void ConversationView::showRenameDialog(const QUuid &id)
+{
+    const std::optional<ConversationSession> session = m_viewModel->conversations().getSession(id);
+    if (!session)
+        return;
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(u"renameConversationDialog"_s);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(ConversationTexts::renameConversation());
+    dialog->setMinimumWidth(360);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(18, 18, 18, 18);
+    layout->setSpacing(14);
+    auto *heading = new QLabel(ConversationTexts::renameConversation());
+    QFont headline = heading->font();
+    headline.setWeight(QFont::DemiBold);
+    heading->setFont(headline);
+    auto *field = new QLineEdit(session->title);
+    field->setObjectName(u"renameConversationField"_s);
+    field->setAccessibleName(ConversationTexts::renameConversation());
+    auto *buttons = new QDialogButtonBox;
+    QPushButton *cancel = buttons->addButton(ConversationTexts::cancel(), QDialogButtonBox::RejectRole);
+    QPushButton *rename = buttons->addButton(ConversationTexts::renameButton(), QDialogButtonBox::AcceptRole);
+    cancel->setObjectName(u"renameCancelButton"_s);
+    rename->setObjectName(u"renameConfirmButton"_s);
+    rename->setDefault(true);
+    layout->addWidget(heading);
+    layout->addWidget(field);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, [this, dialog, field, id] {
+        m_viewModel->renameConversation(id, field->text());
+        dialog->accept();
+    });
+    dialog->open();
+    field->selectAll();
+    field->setFocus();
+}
