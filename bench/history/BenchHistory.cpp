@@ -7,6 +7,8 @@
 #include "persistence/HistoryController.h"
 #include "persistence/HistoryStore.h"
 
+#include "LatenessProbe.h"
+
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QDir>
@@ -87,13 +89,6 @@ double processCpuSeconds()
 {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-double threadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
@@ -225,50 +220,30 @@ int main(int argc, char **argv)
     {
         HistoryController controller(std::make_unique<HistoryStore>(file));
         waitForFirstLoad(controller);
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 worst = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        tick.setInterval(1);
-        // For the worst gap, how much of it the UI thread spent running: little means it was
-        // waiting for a processor (a shared machine), much means our own work blocked it.
-        double lastCpu = threadCpuSeconds();
-        double worstCpu = 0;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            const double cpu = threadCpuSeconds();
-            if (now - last - 1000000 > worst) {
-                worst = now - last - 1000000;
-                worstCpu = cpu - lastCpu;
-            }
-            last = now;
-            lastCpu = cpu;
-        });
+        LatenessProbe probe;
         std::vector<QCoro::Task<>> updates;
         double longestCall = 0; // UI-thread CPU seconds of one change: list update and hand-over
-        clock.start();
-        tick.start();
+        probe.start();
         // The same timer with nothing else running: the lateness the machine itself causes.
         QTimer idle;
         idle.setSingleShot(true);
         idle.start(3000);
         QCoro::waitFor(qCoro(&idle, &QTimer::timeout));
-        const qint64 idleWorst = worst;
-        worst = 0;
+        const double idleWorstMs = probe.worstMs();
+        probe.reset();
+        const double savesStart = probe.elapsedSeconds();
         for (int i = 0; i < 10; ++i) {
-            last = clock.nsecsElapsed();
-            lastCpu = threadCpuSeconds();
+            const double callStart = threadCpuSeconds();
             updates.push_back(controller.updateTitle(controller.records()[i].id, u"renamed %1.docx"_s.arg(i)));
-            longestCall = std::max(longestCall, threadCpuSeconds() - lastCpu);
+            longestCall = std::max(longestCall, threadCpuSeconds() - callStart);
         }
         for (QCoro::Task<> &update : updates)
             QCoro::waitFor(std::move(update));
-        tick.stop();
+        probe.stop();
         std::printf("%-28s %9.1f ms during ten saves (%.1f s; the UI thread ran %.1f ms of that gap); "
                     "%.1f ms with nothing running; longest updateTitle call %.2f ms CPU  goal < 16 ms\n",
-                    "3. worst UI-thread lateness", worst / 1e6, clock.nsecsElapsed() / 1e9 - 3, worstCpu * 1e3,
-                    idleWorst / 1e6, longestCall * 1e3);
+                    "3. worst UI-thread lateness", probe.worstMs(), probe.elapsedSeconds() - savesStart,
+                    probe.worstCpuMs(), idleWorstMs, longestCall * 1e3);
     }
 
     // 4: resident memory of a fresh process that has loaded the history.

@@ -15,6 +15,8 @@
 #include "persistence/SettingsStore.h"
 #include "workflow/ReviewViewModel.h"
 
+#include "LatenessProbe.h"
+
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -39,13 +41,6 @@ constexpr double frameMs = 16.0;
 
 const QString generatedDir = QStringLiteral(PACTORA_BENCH_GENERATED_DIR);
 
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 // For the worst stall: how long it was, and how much of it this thread spent running. A stall
 // the thread spent mostly waiting for a core is the shared machine's doing, not ours.
 struct Stall {
@@ -57,38 +52,19 @@ struct Stall {
 // a 1 ms timer ticks on this thread; returns the timer's worst lateness.
 QCoro::Task<Stall> worstLateness(std::function<QCoro::Task<>()> work)
 {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    double lastCpu = threadCpuSeconds();
-    qint64 worst = 0;
-    double worstCpu = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        const double cpu = threadCpuSeconds();
-        if (now - last - 1000000 > worst) {
-            worst = now - last - 1000000;
-            worstCpu = cpu - lastCpu;
-        }
-        last = now;
-        lastCpu = cpu;
-    });
-    tick.start();
+    LatenessProbe probe;
+    probe.start();
     // Let the timer settle before the work starts.
     QCoro::Task<> settling = QCoro::sleepFor(std::chrono::milliseconds(20));
     co_await settling;
-    worst = 0;
-    worstCpu = 0;
+    probe.reset();
     QCoro::Task<> working = work();
     co_await working;
     // One more tick after the work: a stall at its very end counts too.
     QCoro::Task<> after = QCoro::sleepFor(std::chrono::milliseconds(5));
     co_await after;
-    tick.stop();
-    co_return Stall{worst / 1e6, worstCpu * 1e3};
+    probe.stop();
+    co_return Stall{probe.worstMs(), probe.worstCpuMs()};
 }
 
 Stall median(std::vector<Stall> values)
