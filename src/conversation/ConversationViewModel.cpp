@@ -352,7 +352,7 @@ void ConversationViewModel::cancelResponse()
         persistConversations();
 }
 
-void ConversationViewModel::renameConversation(const QUuid &id, const QString &title)
+void ConversationViewModel::renameConversation(QUuid id, const QString &title)
 {
     const QString newTitle = title.trimmed();
     if (newTitle.isEmpty())
@@ -367,7 +367,7 @@ void ConversationViewModel::renameConversation(const QUuid &id, const QString &t
     persistConversations();
 }
 
-void ConversationViewModel::deleteConversation(const QUuid &id)
+void ConversationViewModel::deleteConversation(QUuid id)
 {
     // An answer streaming into the deleted session has nowhere to go: stop downloading it.
     if (m_isWaitingResponse && m_answeringSessionID == id)

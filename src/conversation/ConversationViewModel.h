@@ -54,8 +54,9 @@ public:
     void createNewConversation();
     void sendMessage();
     void cancelResponse();
-    void renameConversation(const QUuid &id, const QString &title);
-    void deleteConversation(const QUuid &id);
+    // The id is taken by value: a caller may pass a reference into the very list these replace.
+    void renameConversation(QUuid id, const QString &title);
+    void deleteConversation(QUuid id);
 
     // The text that tells the model about the contract and its review; headings in Chinese
     // whatever the interface language.
