@@ -139,8 +139,10 @@ void HistoryShell::synchronizeActiveRecord()
         return;
     if (!records().isEmpty())
         selectFirstAndApply();
-    else
+    else if (m_activeRecord || m_reviewViewModel.status().kind() != ReviewStatus::Kind::idle)
         m_reviewViewModel.reset();
+    // With no entry ever shown and no review run there is nothing to clear: a reset here would
+    // drop a file the user picked before the history had finished loading.
 }
 
 QCoro::Task<std::optional<QUuid>> HistoryShell::prepareForSubmission()

@@ -153,6 +153,16 @@ TEST_F(HistoryShellTest, newReviewKeepsAFilePreparedWhileIdle)
     EXPECT_EQ(viewModel().selectedFileName(), u"lease.txt"_s);
 }
 
+TEST_F(HistoryShellTest, aFilePickedBeforeTheEmptyHistoryIsReadStillLoads)
+{
+    show();
+    viewModel().selectFile(file(u"lease.txt"_s, "租金"));
+    // The history's first read ends while the file is being read: an empty list arrives.
+    QCoro::waitFor(history().loadFromDisk());
+    ASSERT_TRUE(waitUntil([&] { return viewModel().loadedDocument().has_value(); }));
+    EXPECT_EQ(viewModel().selectedFileName(), u"lease.txt"_s);
+}
+
 TEST_F(HistoryShellTest, completedEntrySelectedAtStartIsReusedAndKeepsItsTitleUntilSuccess)
 {
     HistoryRecord old = completedRecord(u"old.pdf"_s, 10);
