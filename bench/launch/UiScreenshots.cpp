@@ -12,6 +12,7 @@
 #include "rendering/MermaidZoomSheet.h"
 #include "rendering/WebPageEnvironment.h"
 #include "support/FakeChatService.h"
+#include "support/FileDialogDriver.h"
 #include "ui/HistoryShellView.h"
 #include "ui/MainView.h"
 #include "ui/ReviewResultsView.h"
@@ -48,7 +49,7 @@ bool waitFor(const std::function<bool()> &condition, int ms = 60000)
     return QTest::qWaitFor(condition, ms);
 }
 
-std::unique_ptr<PactoraReviewApp> launch(QSettings &preferences, const QString &contract)
+std::unique_ptr<PactoraReviewApp> launch(QSettings &preferences)
 {
     AppState::Services services;
     services.settingsStore = std::make_unique<SettingsStore>(&preferences);
@@ -57,8 +58,6 @@ std::unique_ptr<PactoraReviewApp> launch(QSettings &preferences, const QString &
     services.keyLoadTimeout = std::chrono::milliseconds(500);
     auto app = std::make_unique<PactoraReviewApp>(std::move(services), BundledScripts::defaultDirectory());
     app->window().resize(1280, 860);
-    app->window().shellView()->workspace()->setFileChooserHook(
-        [contract]() -> std::optional<QList<QUrl>> { return QList<QUrl>{QUrl::fromLocalFile(contract)}; });
     app->showWindow();
     (void)QTest::qWaitForWindowExposed(&app->window());
     QTest::qWait(700);
@@ -106,7 +105,7 @@ int main(int argc, char **argv)
 
     // 1. First launch, Chinese, nothing stored.
     {
-        auto app = launch(preferences, contract);
+        auto app = launch(preferences);
         shot(&app->window(), u"01-first-launch-zh"_s);
     }
 
@@ -116,12 +115,13 @@ int main(int argc, char **argv)
     settings.provider.mode = Settings::ProviderMode::custom;
     settings.provider.baseURL = fake.baseURL() + u"/v1"_s;
     SettingsStore(&preferences).save(settings);
-    auto app = launch(preferences, contract);
+    auto app = launch(preferences);
     app->state().setCredentials({u"sk-shots"_s});
     auto &window = app->window();
     auto *wizard = window.shellView()->workspace()->submissionView();
     auto &model = window.shellView()->shell().reviewViewModel();
     window.findChild<QPushButton *>(u"selectFileButton"_s)->click();
+    FileDialogDriver::choose(contract);
     waitFor([&] { return model.loadedDocument().has_value(); });
     wizard->setActiveStep(SubmissionStep::file);
     shot(&window, u"02-step1-file-en"_s);
@@ -163,6 +163,7 @@ int main(int argc, char **argv)
     app->state().setCredentials({QString()});
     // The stored review replaced the picked file: pick it again, then start.
     window.findChild<QPushButton *>(u"selectFileButton"_s)->click();
+    FileDialogDriver::choose(contract);
     waitFor([&] { return model.loadedDocument().has_value(); });
     model.submitReview();
     waitFor([&] { return model.status().kind() == ReviewStatus::Kind::failure; });

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace AppPaths {
@@ -49,6 +51,29 @@ QList<Preparation::CopyFailure> migrateLegacyFilesIfNeeded()
     return failures;
 }
 
+// A save writes "<name>.XXXXXX" (six letters or digits) and renames it over the file. A process
+// killed between the two leaves that temporary behind, and nothing else would ever remove it. It
+// goes only while the file it was meant to replace is there: without that file the temporary may
+// hold the only copy of a first save, and is left for the user.
+void removeStaleTemporaries(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const char16_t *name : {historyFileName, templatesFileName}) {
+        const QString fileName = QString::fromUtf16(name);
+        if (!exists(dir.filePath(fileName)))
+            continue;
+        const QStringList leftovers =
+            dir.entryList({fileName + u".??????"_s}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        for (const QString &leftover : leftovers) {
+            const QStringView suffix = QStringView(leftover).sliced(fileName.size() + 1);
+            const bool temporaryName = std::all_of(suffix.begin(), suffix.end(),
+                                                   [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
+            if (temporaryName)
+                QFile::remove(dir.filePath(leftover));
+        }
+    }
+}
+
 } // namespace
 
 bool exists(const QString &path)
@@ -82,8 +107,10 @@ Preparation ensureApplicationDirectoriesExist()
 {
     Preparation preparation;
     preparation.folderError = createFolder(applicationSupportDirectory());
-    if (!preparation.folderError)
+    if (!preparation.folderError) {
+        removeStaleTemporaries(applicationSupportDirectory());
         preparation.copyFailures = migrateLegacyFilesIfNeeded();
+    }
     return preparation;
 }
 

@@ -36,7 +36,8 @@ struct Preparation {
     QStringList descriptions() const;
 };
 
-// Creates the application folder (0700) when nothing is at its path, then copies the history and
+// Creates the application folder (0700) when nothing is at its path, removes the temporaries a
+// save that was killed half-way left beside the history or the templates, then copies the history and
 // the templates when only the legacy folder holds them. Each file is copied on its own, so one
 // that cannot be copied keeps no other from being copied. Legacy files are never changed, present
 // files never overwritten, and a key file is never copied: a key stays where the earlier version

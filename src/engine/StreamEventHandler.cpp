@@ -104,11 +104,15 @@ StreamEventHandler::LineResult StreamEventHandler::handleLine(QByteArrayView raw
 {
     QByteArray storage;
     const QByteArrayView line = trimmedLine(rawLine, storage);
-    if (!line.startsWith("data: "))
+    // The space after "data:" is optional in server-sent events, and several server frameworks
+    // leave it out; exactly one is part of the field syntax, anything after it is the payload.
+    if (!line.startsWith("data:"))
         return LineResult::proceed;
 
     ++m_totalDataLines;
-    const QByteArrayView event = line.sliced(6);
+    QByteArrayView event = line.sliced(5);
+    if (event.startsWith(' '))
+        event = event.sliced(1);
     if (event == "[DONE]") {
         log(u"收到 [DONE] 标记，totalDataLines: "_s + QString::number(m_totalDataLines));
         return LineResult::done;

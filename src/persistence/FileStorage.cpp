@@ -8,9 +8,36 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace FileStorage {
+
+namespace {
+
+// QSaveFile syncs the new file's content before renaming it over the old one, but the rename
+// itself lives in the folder: until the folder is synced too, a power loss can bring back the old
+// file (or none). A file system that cannot sync a folder has nothing better to offer, so a
+// failure here is not the save's failure.
+void syncFolderOf(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
+#else
+    Q_UNUSED(path)
+#endif
+}
+
+} // namespace
 
 std::optional<QByteArray> readWhole(const QString &path)
 {
@@ -78,6 +105,7 @@ std::optional<QString> writeAtomically(const QString &path, const Producer &prod
     }
     if (!file.commit())
         return file.errorString();
+    syncFolderOf(path);
     return std::nullopt;
 }
 

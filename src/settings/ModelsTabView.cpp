@@ -27,6 +27,9 @@ void syncText(QLineEdit *field, const QString &value)
     // Only when it differs: setting the same text would move the cursor under the user's hands.
     if (field->text() == value)
         return;
+    // The fields follow textChanged, so that text set by assistive technology (an on-screen
+    // keyboard, dictation, autofill) reaches the model too; the model's own push goes unheard.
+    const QSignalBlocker blocker(field);
     field->setText(value);
     // A long address put in from outside shows its beginning (the scheme and host), not its end.
     if (!field->hasFocus())
@@ -110,7 +113,7 @@ QWidget *ModelsTabView::buildKeyBox()
     m_apiKeyField->setEchoMode(QLineEdit::Password);
     m_apiKeyField->setAccessibleName(u"API Key"_s);
     heading->setBuddy(m_apiKeyField);
-    connect(m_apiKeyField, &QLineEdit::textEdited, m_model, &SettingsViewModel::setApiKey);
+    connect(m_apiKeyField, &QLineEdit::textChanged, m_model, &SettingsViewModel::setApiKey);
 
     // The key stays masked unless the user asks to see it (to check a paste, say).
     m_showKeyButton = new QToolButton(box);
@@ -178,7 +181,7 @@ QWidget *ModelsTabView::buildCustomProviderBox()
 
     m_baseURLField = monospacedField(u"baseURLField"_s, u"https://api.openai.com/v1"_s, m_customBox);
     m_baseURLField->setAccessibleName(u"Base URL"_s);
-    connect(m_baseURLField, &QLineEdit::textEdited, m_model, &SettingsViewModel::setBaseURL);
+    connect(m_baseURLField, &QLineEdit::textChanged, m_model, &SettingsViewModel::setBaseURL);
     form->addRow(u"Base URL"_s, m_baseURLField);
 
     // The most common slip: the endpoint's full address pasted as the base.
@@ -214,13 +217,13 @@ QWidget *ModelsTabView::buildCustomProviderBox()
     m_chatModelField = monospacedField(u"chatModelField"_s, u"gpt-4o-mini"_s, m_customBox);
     const QString chatLabel = L::text(u"审核模型"_s, u"Review Model"_s);
     m_chatModelField->setAccessibleName(chatLabel);
-    connect(m_chatModelField, &QLineEdit::textEdited, m_model, &SettingsViewModel::setChatModel);
+    connect(m_chatModelField, &QLineEdit::textChanged, m_model, &SettingsViewModel::setChatModel);
     form->addRow(chatLabel, m_chatModelField);
 
     m_reasonerModelField = monospacedField(u"reasonerModelField"_s, u"gpt-4o-mini"_s, m_customBox);
     const QString reasonerLabel = L::text(u"对话模型"_s, u"Conversation Model"_s);
     m_reasonerModelField->setAccessibleName(reasonerLabel);
-    connect(m_reasonerModelField, &QLineEdit::textEdited, m_model, &SettingsViewModel::setReasonerModel);
+    connect(m_reasonerModelField, &QLineEdit::textChanged, m_model, &SettingsViewModel::setReasonerModel);
     form->addRow(reasonerLabel, m_reasonerModelField);
     column->addLayout(form);
 

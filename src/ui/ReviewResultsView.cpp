@@ -8,6 +8,7 @@
 #include "rendering/MermaidZoomSheet.h"
 #include "ui/CardContainer.h"
 #include "ui/Icons.h"
+#include "ui/SegmentButton.h"
 #include "ui/StatusTexts.h"
 #include "ui/UiStyle.h"
 #include "workflow/ReviewViewModel.h"
@@ -221,19 +222,21 @@ QWidget *ReviewResultsView::buildSuccessPage()
     m_tabButtons = new QButtonGroup(this);
     m_tabButtons->setExclusive(true);
     for (ResultTab tab : ResultTabs::all()) {
-        auto *button = new QToolButton(selector);
+        auto *button = new SegmentButton(selector);
         button->setObjectName(u"resultTab_%1"_s.arg(int(tab)));
         button->setText(ResultTabs::title(tab));
         button->setAccessibleName(ResultTabs::title(tab));
         button->setIcon(Icons::icon(ResultTabs::symbol(tab)));
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setCheckable(true);
-        button->setAutoRaise(true);
         m_tabButtons->addButton(button, int(tab));
         segments->addWidget(button);
     }
     segments->addStretch(1);
-    connect(m_tabButtons, &QButtonGroup::idClicked, this, [this](int id) { setSelectedTab(ResultTab(id)); });
+    // The checked segment decides the page, however it was checked (a click, the keyboard, or a
+    // screen reader's toggle action).
+    connect(m_tabButtons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            setSelectedTab(ResultTab(id));
+    });
     results->contentLayout()->addWidget(selector);
     m_tabPages = new QStackedWidget(results);
     m_tabPages->setMinimumHeight(220);

@@ -9,6 +9,7 @@
 #include "ui/ReviewStatusSummary.h"
 #include "ui/StepsSidebar.h"
 #include "ui/TemplateManagerSheetView.h"
+#include "ui/TitledValueLabel.h"
 #include "ui/UiStyle.h"
 #include "workflow/ReviewViewModel.h"
 
@@ -98,7 +99,7 @@ QPlainTextEdit *growingEditor(const QString &placeholder, int minLines, int maxL
     return editor;
 }
 
-QWidget *summaryRow(const QString &title, const QString &symbol, QLabel **detail, QWidget *parent)
+QWidget *summaryRow(const QString &title, const QString &symbol, TitledValueLabel **detail, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
@@ -116,10 +117,10 @@ QWidget *summaryRow(const QString &title, const QString &symbol, QLabel **detail
     font.setWeight(QFont::DemiBold);
     titleLabel->setFont(font);
     column->addWidget(titleLabel);
-    *detail = UiStyle::label(QString(), UiStyle::Text::callout, row);
+    *detail = new TitledValueLabel(title, row);
+    UiStyle::apply(*detail, UiStyle::Text::callout);
     (*detail)->setWordWrap(true);
     (*detail)->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    (*detail)->setAccessibleName(title);
     column->addWidget(*detail);
     layout->addLayout(column, 1);
     return row;
@@ -602,9 +603,9 @@ void ReviewSubmissionView::refresh()
     }
 
     // Confirm step.
-    m_fileSummary->setText(r.fileSummaryText());
-    m_positionSummary->setText(r.positionSummaryText());
-    m_additionalSummary->setText(r.additionalSummaryText());
+    m_fileSummary->setValue(r.fileSummaryText());
+    m_positionSummary->setValue(r.positionSummaryText());
+    m_additionalSummary->setValue(r.additionalSummaryText());
 
     // Footer.
     m_previous->setVisible(m_activeStep != SubmissionStep::file);

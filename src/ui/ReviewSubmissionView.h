@@ -14,6 +14,7 @@ class AppState;
 class CardContainer;
 class IconLabel;
 class QLabel;
+class TitledValueLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -97,9 +98,9 @@ private:
     QLabel *m_previewText = nullptr;
     QPlainTextEdit *m_additional = nullptr;
     // Confirm step.
-    QLabel *m_fileSummary = nullptr;
-    QLabel *m_positionSummary = nullptr;
-    QLabel *m_additionalSummary = nullptr;
+    TitledValueLabel *m_fileSummary = nullptr;
+    TitledValueLabel *m_positionSummary = nullptr;
+    TitledValueLabel *m_additionalSummary = nullptr;
     QWidget *m_confirmParsing = nullptr;
     IconLabel *m_confirmError = nullptr;
     // Footer.

@@ -194,11 +194,6 @@ QString ReviewWorkspaceView::fileFilter()
 
 void ReviewWorkspaceView::presentFileChooser()
 {
-    if (m_fileChooserHook) {
-        if (const std::optional<QList<QUrl>> urls = m_fileChooserHook())
-            handleChosenFiles(*urls);
-        return;
-    }
     if (m_importerPresented)
         return;
     m_importerPresented = true;
@@ -209,7 +204,10 @@ void ReviewWorkspaceView::presentFileChooser()
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(fileFilter());
     dialog->setWindowModality(Qt::WindowModal);
-    connect(dialog, &QFileDialog::urlsSelected, this, &ReviewWorkspaceView::handleChosenFiles);
+    // Qt's own dialog (desktops without a native one) reports the choice through filesSelected
+    // and accepted, a native one through urlsSelected as well: accepted + selectedUrls() is the
+    // one path both take.
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { handleChosenFiles(dialog->selectedUrls()); });
     // Cancel changes nothing; either way the chooser is closed.
     connect(dialog, &QDialog::finished, this, [this] { m_importerPresented = false; });
     dialog->open();

@@ -49,15 +49,8 @@ public:
     ReviewSubmissionView *submissionView() const { return m_submission; }
     ReviewResultsView *resultsView() const { return m_results; }
 
-    // Opens the file chooser (txt, pdf, docx in any letter case). While a chooser hook is set
-    // (tests), the hook answers instead of a dialog.
+    // Opens the file chooser (txt, pdf, docx in any letter case), window-modal; one at a time.
     void presentFileChooser();
-    bool isImporterPresented() const { return m_importerPresented; }
-    using FileChooserHook = std::function<std::optional<QList<QUrl>>()>;
-    void setFileChooserHook(FileChooserHook hook) { m_fileChooserHook = std::move(hook); }
-    // What the chooser gave: the first file is selected; an empty list changes nothing.
-    void handleChosenFiles(const QList<QUrl> &urls);
-
     // The file-name patterns of the chooser.
     static QString fileFilter();
 
@@ -69,6 +62,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // What the chooser gave: the first file is selected; an empty list changes nothing.
+    void handleChosenFiles(const QList<QUrl> &urls);
     void onStatusChanged();
     void refreshConversationTab();
 
@@ -77,7 +72,6 @@ private:
     std::optional<HistoryRecord> m_activeRecord;
     ReviewStatus m_lastStatus;
     bool m_importerPresented = false;
-    FileChooserHook m_fileChooserHook;
     ConversationViewFactory m_conversationFactory;
     std::optional<ReviewResult> m_conversationResult;
 

@@ -11,6 +11,7 @@
 #include "rendering/WebPageEnvironment.h"
 #include "rendering/WebTestSupport.h"
 #include "support/FakeChatService.h"
+#include "support/FileDialogDriver.h"
 #include "support/TempHome.h"
 #include "ui/HistoryShellView.h"
 #include "ui/HistorySidebar.h"
@@ -82,8 +83,6 @@ public:
         services.credentialsStorage =
             std::make_unique<CredentialsStorage>(CredentialsStorage::defaultFileURL(), keyService);
         app = std::make_unique<PactoraReviewApp>(std::move(services), WebTest::libraryFolder());
-        app->window().shellView()->workspace()->setFileChooserHook(
-            [this]() -> std::optional<QList<QUrl>> { return QList<QUrl>{QUrl::fromLocalFile(contract)}; });
         app->showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         // The key arrives from the keyring after the window is up.
@@ -105,6 +104,7 @@ public:
     void runReview()
     {
         find<QPushButton>(u"selectFileButton"_s)->click();
+        ASSERT_TRUE(FileDialogDriver::choose(contract));
         ASSERT_TRUE(WebTest::waitUntil([&] { return model().loadedDocument().has_value(); }));
         auto *stance = find<QPlainTextEdit>(u"reviewPositionField"_s);
         stance->selectAll();

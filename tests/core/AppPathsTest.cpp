@@ -99,3 +99,40 @@ TEST(AppPaths, somethingIsAtAPathEvenWhenItIsADanglingLink)
     EXPECT_TRUE(AppPaths::exists(link));
     EXPECT_FALSE(AppPaths::exists(home.path() + u"/missing"_s));
 }
+
+// A save killed between writing its temporary and renaming it leaves "<file>.XXXXXX" behind.
+TEST(AppPaths, theNextStartRemovesOnlyTheTemporariesOfOurOwnFiles)
+{
+    TempHome home;
+    ASSERT_TRUE(AppPaths::ensureApplicationDirectoriesExist().succeeded());
+    TempHome::writeFile(appFile(u"history.json"_s), "[{\"kept\":true}]");
+    TempHome::writeFile(appFile(u"templates.json"_s), "[]");
+    const QStringList removed = {u"history.json.aB3xZ9"_s, u"templates.json.000000"_s};
+    const QStringList kept = {
+        u"history.json.unreadable-20250101-000000"_s, // set aside for the user
+        u"history.json.abc"_s,                        // not a temporary's name
+        u"history.json.ab-cd!"_s,
+        u"notes.json.aB3xZ9"_s, // not our file
+        u"instance.lock"_s,
+    };
+    for (const QString &name : removed + kept)
+        TempHome::writeFile(appFile(name), "partial");
+
+    ASSERT_TRUE(AppPaths::ensureApplicationDirectoriesExist().succeeded());
+
+    for (const QString &name : removed)
+        EXPECT_FALSE(AppPaths::exists(appFile(name))) << name.toStdString();
+    for (const QString &name : kept)
+        EXPECT_TRUE(AppPaths::exists(appFile(name))) << name.toStdString();
+    EXPECT_EQ(TempHome::readFile(appFile(u"history.json"_s)), "[{\"kept\":true}]");
+}
+
+// Without the file it was meant to replace, a temporary may hold the only copy of a first save.
+TEST(AppPaths, aTemporaryWithoutItsFileIsLeftForTheUser)
+{
+    TempHome home;
+    ASSERT_TRUE(AppPaths::ensureApplicationDirectoriesExist().succeeded());
+    TempHome::writeFile(appFile(u"history.json.Q1w2E3"_s), "[]");
+    ASSERT_TRUE(AppPaths::ensureApplicationDirectoriesExist().succeeded());
+    EXPECT_TRUE(AppPaths::exists(appFile(u"history.json.Q1w2E3"_s)));
+}

@@ -71,7 +71,7 @@ TEST_P(StreamingChatLineEnds, piecesArriveInStreamOrderAcrossSplitChunks)
         event("reasoning_content", u"思考思考思考思考"_s),
         event("reasoning_content", u"abcdefgh"_s),
         event("content", u"答案"_s),
-        "data:{\"choices\":[{\"delta\":{\"content\":\"skipped\"}}]}",
+        "data:{\"choices\":[{\"delta\":{\"content\":\"，无空格\"}}]}",
         "",
         "data: {\"choices\":[{\"delta\":{\"content\":null,\"text\":\"第二段\"}}]}",
         event("reasoning_content", u"0123456789"_s),
@@ -85,11 +85,11 @@ TEST_P(StreamingChatLineEnds, piecesArriveInStreamOrderAcrossSplitChunks)
     ASSERT_TRUE(outcome->finished);
     ASSERT_FALSE(outcome->error);
     EXPECT_EQ(pieces, (QStringList{u"thinking:12345678思考思考思考思考abcdefgh"_s, u"response:答案"_s,
-                                   u"response:第二段"_s, u"thinking:0123456789"_s}));
+                                   u"response:，无空格"_s, u"response:第二段"_s, u"thinking:0123456789"_s}));
     EXPECT_TRUE(onUiThread);
     EXPECT_EQ(diagnostics.first(), u"DEBUG ReviewService: 开始处理流式响应"_s);
     EXPECT_TRUE(diagnostics.contains(
-        u"DEBUG ReviewService: 流式响应处理完成，totalDataLines: 7, thinkingChunks: 4, responseChunks: 2"_s));
+        u"DEBUG ReviewService: 流式响应处理完成，totalDataLines: 8, thinkingChunks: 4, responseChunks: 3"_s));
     for (const QString &line : std::as_const(diagnostics))
         EXPECT_FALSE(line.contains(u"sk-stream-secret"_s));
 

@@ -3,6 +3,7 @@
 #include "settings/SettingsViewModel.h"
 #include "settings/UpdateCheckFlow.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -159,6 +160,33 @@ TEST_F(SettingsSheetTest, returnInAFieldDoesNotSaveAndSaveClosesTheSheetWithTheV
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
     EXPECT_EQ(storedSettings().provider, fakeProvider());
     EXPECT_EQ(storedKey(), u"sk-typed"_s);
+}
+
+// An on-screen keyboard, dictation or autofill sets a field's text through the accessibility
+// interface, not by key presses: Save stores that text all the same.
+TEST_F(SettingsSheetTest, textSetThroughTheAccessibilityInterfaceIsSaved)
+{
+    open();
+    toggleCustomProvider();
+    const auto setThroughAccessibility = [&](const QString &fieldName, const QString &text) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(field(fieldName));
+        ASSERT_NE(face, nullptr);
+        QAccessibleEditableTextInterface *editable = face->editableTextInterface();
+        ASSERT_NE(editable, nullptr) << fieldName.toStdString();
+        editable->replaceText(0, int(face->text(QAccessible::Value).size()), text);
+    };
+    setThroughAccessibility(u"baseURLField"_s, fake.baseURL() + u"/v1"_s);
+    // The value interface is the other way in (autofill uses it).
+    QAccessible::queryAccessibleInterface(field(u"chatModelField"_s))->setText(QAccessible::Value, u"review-model"_s);
+    setThroughAccessibility(u"reasonerModelField"_s, u"chat-model"_s);
+    setThroughAccessibility(u"apiKeyField"_s, u"sk-dictated"_s);
+    EXPECT_EQ(sheet->viewModel()->apiKey(), u"sk-dictated"_s);
+
+    ASSERT_TRUE(button(u"saveButton"_s)->isEnabled());
+    QTest::mouseClick(button(u"saveButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); }, waitLimitMs));
+    EXPECT_EQ(storedSettings().provider, fakeProvider());
+    EXPECT_EQ(storedKey(), u"sk-dictated"_s);
 }
 
 TEST_F(SettingsSheetTest, escapeClosesWithoutSaving)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rendering/WebPageEnvironment.h"
+#include "support/FileDialogDriver.h"
 #include "ui/HistoryShellView.h"
 #include "ui/ReviewSubmissionView.h"
 #include "ui/ReviewWorkspaceView.h"
@@ -15,7 +16,8 @@
 #include <memory>
 
 // The window's two columns on a real application state (fake chat service, temporary history,
-// a key set), with the file chooser answered by the test. Widgets are found by objectName.
+// a key set). Files are picked through Qt's own file dialog, as a person does. Widgets are found
+// by objectName.
 class ScreenTest : public WorkflowTest
 {
 public:
@@ -40,11 +42,6 @@ public:
         shell = std::make_unique<HistoryShell>(state.get(), &state->historyController());
         view = std::make_unique<HistoryShellView>(*state, *shell, environment);
         view->resize(1100, 760);
-        view->workspace()->setFileChooserHook([this]() -> std::optional<QList<QUrl>> {
-            if (!nextFile)
-                return std::nullopt;
-            return QList<QUrl>{*nextFile};
-        });
         view->show();
     }
 
@@ -55,11 +52,11 @@ public:
         return found;
     }
 
-    // Picks a file through the wizard's Select File button.
+    // Picks a file through the wizard's Select File button and the dialog it opens.
     void choose(const QUrl &url)
     {
-        nextFile = url;
         find<QAbstractButton>(QStringLiteral("selectFileButton"))->click();
+        EXPECT_TRUE(FileDialogDriver::choose(url.toLocalFile())) << url.toString().toStdString();
     }
 
     ReviewViewModel &model() const { return view->shell().reviewViewModel(); }
@@ -73,5 +70,4 @@ public:
     WebPageEnvironment environment{QString()};
     std::unique_ptr<HistoryShell> shell;
     std::unique_ptr<HistoryShellView> view;
-    std::optional<QUrl> nextFile;
 };

@@ -88,7 +88,7 @@ TEST_F(ScreenTest, wizardWalkFromNoFileToARunningReview)
 
 TEST_F(ScreenTest, choosingAnotherFileOnTheConfirmStepGoesBackToTheStanceStep)
 {
-    choose(file(u"a.txt"_s, "第一条 租金。"));
+    choose(file(u"采购合同.txt"_s, "第一条 租金。"));
     ASSERT_TRUE(waitUntil([&] { return model().loadedDocument().has_value(); }));
     wizard()->setActiveStep(SubmissionStep::confirm);
     EXPECT_TRUE(enabled(u"submitButton"_s));
@@ -112,9 +112,13 @@ TEST_F(ScreenTest, aFileThatCannotBeReadShowsTheOrangeErrorOnTheFileStep)
     };
     for (const Case &c : cases) {
         const QUrl url = file(c.fileName, c.bytes);
-        if (c.deleteBeforeReading)
+        if (c.deleteBeforeReading) {
+            // Gone between the choice and the read: the dialog itself would refuse a missing file.
             QFile::remove(url.toLocalFile());
-        choose(url);
+            model().selectFile(url);
+        } else {
+            choose(url);
+        }
         ASSERT_TRUE(waitUntil([&] { return model().preparationError().has_value(); })) << c.name;
         EXPECT_EQ(wizard()->activeStep(), SubmissionStep::file) << c.name;
         EXPECT_TRUE(visible(u"fileErrorLabel"_s)) << c.name;
@@ -159,8 +163,8 @@ TEST_F(ScreenTest, aFailedReviewShowsTheFailurePageAndTheEntryStaysADraft)
                model().status().error()->kind() != ReviewError::Kind::missingAPIKey;
     }));
     EXPECT_FALSE(visible(u"failureSettingsButton"_s));
-    nextFile.reset(); // the user cancels the chooser that Reselect opens
     find<QPushButton>(u"reselectButton"_s)->click();
+    EXPECT_TRUE(FileDialogDriver::cancel()); // the user cancels the chooser that Reselect opens
     EXPECT_EQ(view->workspace()->selectedTab(), WorkspaceTab::submission);
     EXPECT_EQ(model().status().kind(), ReviewStatus::Kind::idle);
     EXPECT_FALSE(model().selectedFileURL().has_value());
