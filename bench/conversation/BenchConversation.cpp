@@ -81,22 +81,17 @@ struct StreamFigures {
 StreamFigures streamOnce(AppState &state, FakeChatService &chat, bool withScreen)
 {
     chat.setHandler([](const FakeChatService::Request &) { return streamAt100PerSecond(); });
-    std::unique_ptr<ConversationView> view;
-    std::unique_ptr<ConversationViewModel> bare;
-    ConversationViewModel *model = nullptr;
     const ReviewResult result = resultWithSession(500);
+    auto bound = std::make_unique<ConversationViewModel>();
+    bound->configure(&state, u"合同"_s, result);
+    ConversationViewModel *model = bound.get();
+    std::unique_ptr<ConversationView> view;
     if (withScreen) {
-        view = std::make_unique<ConversationView>(&state);
+        view = std::make_unique<ConversationView>(*model, &state);
         view->resize(1100, 760);
-        view->setReview(result, u"合同"_s);
         view->show();
         (void)QTest::qWaitForWindowExposed(view.get());
         QTest::qWait(300);
-        model = &view->viewModel();
-    } else {
-        bare = std::make_unique<ConversationViewModel>();
-        bare->configure(&state, u"合同"_s, result);
-        model = bare.get();
     }
 
     QElapsedTimer clock;
@@ -128,7 +123,8 @@ StreamFigures streamOnce(AppState &state, FakeChatService &chat, bool withScreen
 double openMs(AppState &state, int messages)
 {
     const ReviewResult result = resultWithSession(messages);
-    ConversationView view(&state);
+    ConversationViewModel model;
+    ConversationView view(model, &state);
     view.resize(1100, 760);
     QListView *list = view.findChild<QListView *>(u"conversationMessageList"_s);
     bool painted = false;
@@ -145,7 +141,7 @@ double openMs(AppState &state, int messages)
     list->viewport()->installEventFilter(&watch);
     QElapsedTimer clock;
     clock.start();
-    view.setReview(result, u"合同"_s);
+    model.configure(&state, u"合同"_s, result);
     view.show();
     (void)QTest::qWaitFor([&] { return painted; }, 60000);
     return double(clock.nsecsElapsed()) / 1e6;

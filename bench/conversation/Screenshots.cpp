@@ -84,10 +84,11 @@ int main(int argc, char **argv)
     for (const AppLanguage language : {AppLanguage::chinese, AppLanguage::english}) {
         L::current = language;
         const QString suffix = language == AppLanguage::chinese ? u"zh"_s : u"en"_s;
-        ConversationView view(state.get());
+        ConversationViewModel model;
+        ConversationView view(model, state.get());
         view.resize(1100, 760);
         const ReviewResult result = sampleResult();
-        view.setReview(result, u"合同正文"_s);
+        model.configure(state.get(), u"合同正文"_s, result);
         view.show();
         save(view, folder, u"chat-"_s + suffix);
         view.viewModel().setSelectedConversationID(result.conversations.sessions[1].id);

@@ -4,6 +4,7 @@
 #include "settings/QtTranslations.h"
 #include "settings/SettingsCommand.h"
 #include "ui/MainView.h"
+#include "ui/WindowModels.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -25,7 +26,8 @@ PactoraReviewApp::PactoraReviewApp(AppState::Services services, const QString &s
     : QObject(parent)
     , m_state(AppState::build(std::move(services)))
     , m_environment(std::make_unique<WebPageEnvironment>(scriptDirectory))
-    , m_window(std::make_unique<MainView>(*m_state, *m_environment))
+    , m_models(std::make_unique<WindowModels>(*m_state))
+    , m_window(std::make_unique<MainView>(*m_state, *m_models, *m_environment))
 {
     // Qt's own texts in the interface language, and the settings menu command and sheet; both
     // belong to the window.
@@ -35,8 +37,10 @@ PactoraReviewApp::PactoraReviewApp(AppState::Services services, const QString &s
 
 PactoraReviewApp::~PactoraReviewApp()
 {
-    // The window's screens refer to the state and the environment: it goes first.
+    // The window's screens refer to the models, the state and the environment: it goes first.
+    // Then the models (an answer still streaming is stopped and saved through the history).
     m_window.reset();
+    m_models.reset();
     m_environment.reset();
 }
 

@@ -11,6 +11,7 @@
 class MainView;
 class SettingsCommand;
 class WebPageEnvironment;
+class WindowModels;
 
 // The application: one AppState for the life of the process and the one window that shows it.
 // The entry point builds it with the default services; the end-to-end tests build it with a
@@ -30,6 +31,8 @@ public:
     AppState &state() const { return *m_state; }
     MainView &window() const { return *m_window; }
     WebPageEnvironment &environment() const { return *m_environment; }
+    // What the window shows and outlives its screens: the history shell and the conversation.
+    WindowModels &models() const { return *m_models; }
     // The settings menu command and its sheet (owned by the window).
     SettingsCommand *settingsCommand() const { return m_settingsCommand; }
 
@@ -37,10 +40,11 @@ public:
     void showWindow();
 
 private:
-    // Declared in this order so that the window goes first, then the pages' environment, then
-    // the state every screen refers to.
+    // Declared in this order so that the window goes first, then its models, the pages'
+    // environment, and the state everything refers to.
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<WebPageEnvironment> m_environment;
+    std::unique_ptr<WindowModels> m_models;
     std::unique_ptr<MainView> m_window;
     SettingsCommand *m_settingsCommand = nullptr;
 };

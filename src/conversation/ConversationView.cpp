@@ -55,11 +55,12 @@ void setBackground(QWidget *widget, QPalette::ColorRole role)
 
 } // namespace
 
-ConversationView::ConversationView(AppState *appState, IconProvider icons, QWidget *parent)
+ConversationView::ConversationView(ConversationViewModel &viewModel, AppState *appState, IconProvider icons,
+                                   QWidget *parent)
     : QWidget(parent)
     , m_appState(appState)
     , m_icons(std::move(icons))
-    , m_viewModel(new ConversationViewModel(this))
+    , m_viewModel(&viewModel)
     , m_sessionModel(new SessionListModel(this))
     , m_messageModel(new MessageListModel(this))
     , m_messageDelegate(new MessageRowDelegate(this))
@@ -117,10 +118,16 @@ ConversationView::ConversationView(AppState *appState, IconProvider icons, QWidg
     if (appState)
         connect(appState, &AppState::settingsChanged, this, &ConversationView::retranslate);
 
+    // The model may already hold sessions, a typed question or an answer that is streaming.
+    if (m_questionField->toPlainText() != m_viewModel->inputMessage())
+        m_questionField->setPlainText(m_viewModel->inputMessage());
+    m_messageModel->setThinking(m_viewModel->isThinking());
+    if (m_viewModel->isThinking())
+        m_spinnerTimer.start();
     retranslate();
     updateInputState();
     updateBanner();
-    showCurrentSession();
+    onConversationsChanged();
 }
 
 ConversationView::~ConversationView() = default;
@@ -208,7 +215,7 @@ QWidget *ConversationView::buildConversationArea()
     layout->addWidget(bannerHolder);
     connect(m_viewModel, &ConversationViewModel::apiErrorChanged, bannerHolder,
             [this, bannerHolder] { bannerHolder->setVisible(m_viewModel->apiError().has_value()); });
-    bannerHolder->setVisible(false);
+    bannerHolder->setVisible(m_viewModel->apiError().has_value());
 
     layout->addWidget(separatorLine());
     auto *inputBar = new QWidget;
@@ -383,15 +390,6 @@ void ConversationView::retranslate()
     placeJumpButton();
     updateHeader();
     updateInputState();
-}
-
-void ConversationView::setReview(const ReviewResult &reviewResult, const QString &contractText)
-{
-    if (m_shownResult == reviewResult && m_shownContractText == contractText)
-        return;
-    m_shownResult = reviewResult;
-    m_shownContractText = contractText;
-    m_viewModel->configure(m_appState, contractText, reviewResult);
 }
 
 void ConversationView::showEvent(QShowEvent *event)

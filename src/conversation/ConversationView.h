@@ -28,7 +28,9 @@ class SessionListModel;
 
 // The chat screen of a reviewed contract: the messages of the selected session with the question
 // field on the left, the searchable session list on the right. All logic is in the view model;
-// this widget shows its state and forwards the user's actions.
+// this widget shows its state and forwards the user's actions. The model is not the widget's: it
+// lives beside the history shell, so the screen can go and come back (a new interface language,
+// another review shown) without touching an answer that is streaming or a question being typed.
 class ConversationView : public QWidget
 {
     Q_OBJECT
@@ -41,12 +43,9 @@ public:
     // How far the end of the list may be below the visible area and still count as "at the end".
     static constexpr int bottomSlack = 40;
 
-    explicit ConversationView(AppState *appState, IconProvider icons = {}, QWidget *parent = nullptr);
+    ConversationView(ConversationViewModel &viewModel, AppState *appState, IconProvider icons = {},
+                     QWidget *parent = nullptr);
     ~ConversationView() override;
-
-    // The review result whose sessions are shown, and its contract text. The model is bound again
-    // only when either differs from what was passed before.
-    void setReview(const ReviewResult &reviewResult, const QString &contractText);
 
     ConversationViewModel &viewModel() const { return *m_viewModel; }
     bool isAtBottom() const { return m_isAtBottom; }
@@ -89,8 +88,6 @@ private:
     QPointer<AppState> m_appState;
     IconProvider m_icons;
     ConversationViewModel *m_viewModel;
-    std::optional<ReviewResult> m_shownResult;
-    QString m_shownContractText;
 
     SessionListModel *m_sessionModel;
     MessageListModel *m_messageModel;

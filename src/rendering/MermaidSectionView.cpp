@@ -64,13 +64,13 @@ void MermaidSectionView::rebuild()
     const std::optional<QString> code = normalizedMermaid();
     if (!code) {
         column->setContentsMargins(0, 40, 0, 40);
-        m_fallback = new QLabel(
-            L::text(u"未检测到可渲染的 Mermaid 流程图。"_s, u"No renderable Mermaid diagram detected."_s), this);
+        m_fallback = new QLabel(this);
         m_fallback->setObjectName(u"mermaidFallback"_s);
         m_fallback->setWordWrap(true);
         m_fallback->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         m_fallback->setForegroundRole(QPalette::PlaceholderText);
         column->addWidget(m_fallback);
+        retranslate();
         update();
         return;
     }
@@ -82,9 +82,9 @@ void MermaidSectionView::rebuild()
 
     m_zoomButton = new QToolButton(this);
     m_zoomButton->setObjectName(u"zoomButton"_s);
-    m_zoomButton->setToolTip(L::text(u"放大查看"_s, u"View larger"_s));
     m_zoomButton->setCursor(Qt::PointingHandCursor);
     styleZoomButton();
+    retranslate();
     connect(m_zoomButton, &QToolButton::clicked, this, &MermaidSectionView::presentZoom);
     m_zoomButton->show();
     m_zoomButton->raise();
@@ -151,4 +151,17 @@ void MermaidSectionView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         styleZoomButton();
+    else if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void MermaidSectionView::retranslate()
+{
+    if (m_fallback)
+        m_fallback->setText(
+            L::text(u"未检测到可渲染的 Mermaid 流程图。"_s, u"No renderable Mermaid diagram detected."_s));
+    if (m_zoomButton) {
+        m_zoomButton->setToolTip(L::text(u"放大查看"_s, u"View larger"_s));
+        m_zoomButton->setAccessibleName(m_zoomButton->toolTip());
+    }
 }

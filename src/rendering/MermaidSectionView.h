@@ -45,6 +45,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void retranslate();
     void rebuild();
     void placeZoomButton();
     void styleZoomButton();

@@ -3,6 +3,7 @@
 #include "appstate/AppState.h"
 #include "ui/HistorySidebar.h"
 #include "ui/ReviewWorkspaceView.h"
+#include "ui/WindowModels.h"
 #include "workflow/HistoryShell.h"
 
 #include <QSplitter>
@@ -10,10 +11,10 @@
 
 using namespace Qt::StringLiterals;
 
-HistoryShellView::HistoryShellView(AppState &appState, HistoryShell &shell, WebPageEnvironment &environment,
+HistoryShellView::HistoryShellView(AppState &appState, WindowModels &models, WebPageEnvironment &environment,
                                    QWidget *parent)
     : QWidget(parent)
-    , m_shell(&shell)
+    , m_shell(&models.shell())
     , m_splitter(new QSplitter(Qt::Horizontal, this))
 {
     setObjectName(u"historyShellView"_s);
@@ -25,7 +26,7 @@ HistoryShellView::HistoryShellView(AppState &appState, HistoryShell &shell, WebP
 
     m_sidebar = new HistorySidebar(m_splitter);
     m_workspace = new ReviewWorkspaceView(
-        &appState, &m_shell->reviewViewModel(), environment,
+        &appState, &m_shell->reviewViewModel(), &models.conversation(), environment,
         [shell = m_shell]() { return shell->prepareForSubmission(); }, m_splitter);
     m_splitter->addWidget(m_sidebar);
     m_splitter->addWidget(m_workspace);
@@ -40,13 +41,6 @@ HistoryShellView::HistoryShellView(AppState &appState, HistoryShell &shell, WebP
     connect(m_sidebar, &HistorySidebar::selectionChangedByUser, m_shell, &HistoryShell::setSelectedRecordID);
     connect(m_sidebar, &HistorySidebar::deleteRequested, m_shell,
             [shell = m_shell](const QUuid &id) { shell->deleteRecord(id); });
-    // Workspace → shell.
-    connect(m_workspace, &ReviewWorkspaceView::reviewStarted, m_shell,
-            [shell = m_shell](const QString &name) { shell->handleReviewStart(name); });
-    connect(m_workspace, &ReviewWorkspaceView::reviewSucceeded, m_shell,
-            [shell = m_shell](const ReviewResult &result, const QString &text) {
-                shell->handleReviewSuccess(result, text);
-            });
     // Shell → both columns.
     connect(m_shell, &HistoryShell::filteredRecordsChanged, this, &HistoryShellView::refreshList);
     connect(m_shell, &HistoryShell::searchTextChanged, this,
@@ -55,10 +49,7 @@ HistoryShellView::HistoryShellView(AppState &appState, HistoryShell &shell, WebP
             [this] { m_sidebar->setSelectedRecordID(m_shell->selectedRecordID()); });
     connect(m_shell, &HistoryShell::activeRecordChanged, this,
             [this] { m_workspace->setActiveHistoryRecord(m_shell->activeRecord()); });
-    connect(m_shell, &HistoryShell::columnVisibilityChanged, this,
-            [this] { m_sidebar->setVisible(m_shell->columnVisibility() == HistoryShell::ColumnVisibility::all); });
     m_sidebar->setSearchText(m_shell->searchText());
-    m_sidebar->setVisible(m_shell->columnVisibility() == HistoryShell::ColumnVisibility::all);
     m_workspace->setActiveHistoryRecord(m_shell->activeRecord());
     refreshList();
 }

@@ -8,15 +8,16 @@ class HistorySidebar;
 class QSplitter;
 class ReviewWorkspaceView;
 class WebPageEnvironment;
+class WindowModels;
 
-// The window's two columns: the history sidebar beside the review workspace. Forwards every event
-// of the two columns to the history shell (which the window owns, with the window's review view
-// model, so that the screens can be built again in a new language without touching a review).
+// The window's two columns: the history sidebar beside the review workspace. Forwards the
+// sidebar's events to the history shell, which lives in the window's models with the review and
+// conversation models, never in a widget.
 class HistoryShellView : public QWidget
 {
     Q_OBJECT
 public:
-    HistoryShellView(AppState &appState, HistoryShell &shell, WebPageEnvironment &environment,
+    HistoryShellView(AppState &appState, WindowModels &models, WebPageEnvironment &environment,
                      QWidget *parent = nullptr);
     ~HistoryShellView() override;
 

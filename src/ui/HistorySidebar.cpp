@@ -8,6 +8,7 @@
 #include "ui/UiStyle.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,20 +29,24 @@ HistorySidebar::HistorySidebar(QWidget *parent)
     column->setContentsMargins(10, 12, 10, 10);
     column->setSpacing(8);
 
-    QLabel *title = UiStyle::label(L::text(u"历史记录"_s, u"History"_s), UiStyle::Text::headline, this);
+    QLabel *title =
+        m_texts.text(UiStyle::label(QString(), UiStyle::Text::headline, this), {u"历史记录"_s, u"History"_s});
     title->setObjectName(u"historyTitle"_s);
     column->addWidget(title);
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(u"historySearchField"_s);
-    m_search->setPlaceholderText(L::text(u"搜索合同文件"_s, u"Search contracts"_s));
-    m_search->setAccessibleName(m_search->placeholderText());
+    m_texts.bind(m_search, [search = m_search] {
+        search->setPlaceholderText(L::text(u"搜索合同文件"_s, u"Search contracts"_s));
+        search->setAccessibleName(search->placeholderText());
+    });
     m_search->setClearButtonEnabled(true);
     m_search->addAction(Icons::icon(u"magnifyingglass"_s, QPalette::PlaceholderText), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, &HistorySidebar::searchTextEdited);
     column->addWidget(m_search);
 
-    m_newReview = new QPushButton(Icons::icon(u"plus"_s), L::text(u"新建审阅"_s, u"New Review"_s), this);
+    m_newReview = new QPushButton(Icons::icon(u"plus"_s), QString(), this);
+    m_texts.text(m_newReview, {u"新建审阅"_s, u"New Review"_s});
     m_newReview->setObjectName(u"newReviewButton"_s);
     m_newReview->setFlat(true);
     UiStyle::apply(m_newReview, UiStyle::Text::bodySemibold);
@@ -56,7 +61,7 @@ HistorySidebar::HistorySidebar(QWidget *parent)
     m_body = new QStackedWidget(this);
     m_list = new QListView(m_body);
     m_list->setObjectName(u"historyList"_s);
-    m_list->setAccessibleName(L::text(u"历史记录"_s, u"History"_s));
+    m_texts.bind(m_list, [list = m_list] { list->setAccessibleName(L::text(u"历史记录"_s, u"History"_s)); });
     m_list->setModel(m_model);
     m_list->setItemDelegate(new HistoryRowDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -130,8 +135,21 @@ void HistorySidebar::setRecords(const QList<HistoryRecord> &records, bool search
     setSelectedRecordID(selected);
 }
 
+void HistorySidebar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        m_texts.retranslate();
+        if (m_body->currentWidget() == m_empty)
+            showEmptyState(m_emptySearching);
+        // The rows' times and badges are drawn in the interface language.
+        m_list->viewport()->update();
+    }
+}
+
 void HistorySidebar::showEmptyState(bool searching)
 {
+    m_emptySearching = searching;
     if (searching) {
         m_emptyTitle->setText(L::text(u"未找到匹配的记录"_s, u"No matching records"_s));
         m_emptyLine->setText(L::text(u"换个关键词再试试。"_s, u"Try different keywords."_s));

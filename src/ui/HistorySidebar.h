@@ -6,6 +6,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include "ui/LanguageTexts.h"
+
 #include <optional>
 
 class HistoryListModel;
@@ -42,6 +44,9 @@ Q_SIGNALS:
     void selectionChangedByUser(const std::optional<QUuid> &id);
     void deleteRequested(const QUuid &id);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void showEmptyState(bool searching);
 
@@ -54,4 +59,6 @@ private:
     QLabel *m_emptyTitle;
     QLabel *m_emptyLine;
     bool m_updatingSelection = false;
+    bool m_emptySearching = false;
+    LanguageTexts m_texts;
 };

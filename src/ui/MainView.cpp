@@ -4,63 +4,57 @@
 #include "ui/HistoryShellView.h"
 #include "ui/ReviewResultsView.h"
 #include "ui/ReviewWorkspaceView.h"
-#include "workflow/HistoryShell.h"
-
-#include <QSplitter>
+#include "ui/WindowModels.h"
+#include "ui/WindowState.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString geometryKey = u"window/geometry"_s;
-
 // Window state is kept apart from the user's preferences, which hold only what the settings
 // sheet edits.
-const QString windowStateFile = u"WindowState"_s;
+QSettings windowStateSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                     u"WindowState"_s);
+}
 
 } // namespace
 
-MainView::MainView(AppState &appState, WebPageEnvironment &environment, QWidget *parent)
+MainView::MainView(AppState &appState, WindowModels &models, WebPageEnvironment &environment, QWidget *parent)
     : QMainWindow(parent)
-    , m_appState(appState)
-    , m_environment(environment)
-    , m_shell(new HistoryShell(&appState, &appState.historyController(), this))
-    , m_shellView(new HistoryShellView(appState, *m_shell, environment, this))
+    , m_models(models)
+    , m_shellView(new HistoryShellView(appState, models, environment, this))
 {
     setObjectName(u"mainView"_s);
     setWindowTitle(u"PactoraReview"_s);
     setMinimumSize(minimumWindowWidth, minimumWindowHeight);
     setCentralWidget(m_shellView);
-    restoreGeometryFromSettings();
-    connect(&m_appState, &AppState::languageChanged, this, &MainView::rebuildScreens);
-}
-
-void MainView::rebuildScreens()
-{
-    ReviewWorkspaceView *old = m_shellView->workspace();
-    const WorkspaceTab tab = old->selectedTab();
-    const SubmissionStep step = old->submissionView()->activeStep();
-    const ResultTab resultTab = old->resultsView()->selectedTab();
-    const QList<int> sizes = m_shellView->splitter()->sizes();
-
-    auto *rebuilt = new HistoryShellView(m_appState, *m_shell, m_environment, this);
-    rebuilt->splitter()->setSizes(sizes);
-    rebuilt->workspace()->submissionView()->setActiveStep(step);
-    rebuilt->workspace()->resultsView()->setSelectedTab(resultTab);
-    rebuilt->workspace()->setSelectedTab(tab);
-    std::unique_ptr<QWidget> previous(takeCentralWidget());
-    m_shellView = rebuilt;
-    setCentralWidget(m_shellView);
+    restoreWindowState();
+    // Every screen re-labels itself on LanguageChange, which a widget passes on to its children.
+    // Qt sends one when a translator comes or goes; this one also covers a switch with no
+    // translator to change.
+    connect(&appState, &AppState::languageChanged, this, [this] {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(this, &change);
+    });
 }
 
 MainView::~MainView() = default;
 
-void MainView::restoreGeometryFromSettings()
+HistoryShell &MainView::shell() const
+{
+    return m_models.shell();
+}
+
+void MainView::restoreWindowState()
 {
     // A sensible first size: most of a small screen, centred.
     resize(1200, 800);
@@ -70,17 +64,22 @@ void MainView::restoreGeometryFromSettings()
         resize(size.expandedTo(QSize(minimumWindowWidth, minimumWindowHeight)));
         move(available.center() - rect().center());
     }
-    const QSettings state(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                          windowStateFile);
-    const QByteArray saved = state.value(geometryKey).toByteArray();
-    if (!saved.isEmpty())
-        restoreGeometry(saved);
+    const WindowState saved = WindowState::load(windowStateSettings());
+    if (!saved.geometry.isEmpty())
+        restoreGeometry(saved.geometry);
+    if (!saved.splitterSizes.isEmpty())
+        m_shellView->splitter()->setSizes(saved.splitterSizes);
+    if (saved.resultTab)
+        m_shellView->workspace()->resultsView()->setSelectedTab(*saved.resultTab);
 }
 
 void MainView::closeEvent(QCloseEvent *event)
 {
-    QSettings state(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                    windowStateFile);
-    state.setValue(geometryKey, saveGeometry());
+    WindowState state;
+    state.geometry = saveGeometry();
+    state.splitterSizes = m_shellView->splitter()->sizes();
+    state.resultTab = m_shellView->workspace()->resultsView()->selectedTab();
+    QSettings settings = windowStateSettings();
+    state.save(settings);
     QMainWindow::closeEvent(event);
 }

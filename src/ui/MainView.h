@@ -6,17 +6,20 @@ class AppState;
 class HistoryShell;
 class HistoryShellView;
 class WebPageEnvironment;
+class WindowModels;
 
-// The application's one window: the history shell beside the workspace. Remembers its size and
-// place across runs. (The settings menu command and sheet are attached by the application.)
+// The application's one window: the history shell beside the workspace, over the window's models
+// (which it does not own). Remembers its size, place, column width and result segment across runs
+// (WindowState). A change of interface language re-labels every screen in place. (The settings
+// menu command and sheet are attached by the application.)
 class MainView : public QMainWindow
 {
     Q_OBJECT
 public:
-    MainView(AppState &appState, WebPageEnvironment &environment, QWidget *parent = nullptr);
+    MainView(AppState &appState, WindowModels &models, WebPageEnvironment &environment, QWidget *parent = nullptr);
     ~MainView() override;
 
-    HistoryShell &shell() const { return *m_shell; }
+    HistoryShell &shell() const;
     HistoryShellView *shellView() const { return m_shellView; }
 
     static constexpr int minimumWindowWidth = 720;
@@ -26,13 +29,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void restoreGeometryFromSettings();
-    // Builds the screens again in the new interface language, keeping the review, the selection
-    // and the tabs and step on screen.
-    void rebuildScreens();
+    void restoreWindowState();
 
-    AppState &m_appState;
-    WebPageEnvironment &m_environment;
-    HistoryShell *m_shell;
+    WindowModels &m_models;
     HistoryShellView *m_shellView;
 };

@@ -14,6 +14,7 @@
 #include "workflow/ReviewViewModel.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -151,17 +152,28 @@ ReviewResultsView::ReviewResultsView(AppState *appState, ReviewViewModel *viewMo
     showStatus();
 }
 
+void ReviewResultsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        // The header lines and the failure text are composed in the interface language; the
+        // result pages keep their content and are not loaded again.
+        m_texts.retranslate();
+        showStatus();
+    }
+}
+
 QWidget *ReviewResultsView::buildIdlePage()
 {
     auto *page = new QWidget;
     page->setObjectName(u"resultsIdlePage"_s);
     QVBoxLayout *column = centredColumn(page, 16);
     column->addWidget(iconLabel(u"tray"_s, UiStyle::secondary(palette()), 48, this));
-    column->addWidget(
-        centredText(L::text(u"暂无审核任务"_s, u"No review task"_s), UiStyle::Text::headline, page, false));
-    column->addWidget(centredText(L::text(u"请先在「提交合同」标签页填写审核立场并选择文件。"_s,
-                                          u"Please fill in review stance and select file in Submit Contract tab."_s),
-                                  UiStyle::Text::callout, page, true));
+    column->addWidget(m_texts.text(centredText(QString(), UiStyle::Text::headline, page, false),
+                                   {u"暂无审核任务"_s, u"No review task"_s}));
+    column->addWidget(m_texts.text(centredText(QString(), UiStyle::Text::callout, page, true),
+                                   {u"请先在「提交合同」标签页填写审核立场并选择文件。"_s,
+                                    u"Please fill in review stance and select file in Submit Contract tab."_s}));
     return page;
 }
 
@@ -174,14 +186,14 @@ QWidget *ReviewResultsView::buildLoadingPage()
     progress->setRange(0, 0);
     progress->setTextVisible(false);
     progress->setFixedWidth(220);
-    progress->setAccessibleName(L::text(u"审核进度"_s, u"Review progress"_s));
+    m_texts.bind(progress, [progress] { progress->setAccessibleName(L::text(u"审核进度"_s, u"Review progress"_s)); });
     column->addWidget(progress, 0, Qt::AlignHCenter);
     m_loadingLabel = centredText(QString(), UiStyle::Text::body, page, false);
     m_loadingLabel->setObjectName(u"resultsLoadingLabel"_s);
     column->addWidget(m_loadingLabel);
-    column->addWidget(centredText(L::text(u"请稍候，模型正在按工作流生成流程图、概要与风险表。"_s,
-                                          u"Please wait, model is generating flowchart, overview and risk tables."_s),
-                                  UiStyle::Text::callout, page, true));
+    column->addWidget(m_texts.text(centredText(QString(), UiStyle::Text::callout, page, true),
+                                   {u"请稍候，模型正在按工作流生成流程图、概要与风险表。"_s,
+                                    u"Please wait, model is generating flowchart, overview and risk tables."_s}));
     return page;
 }
 
@@ -201,7 +213,7 @@ QWidget *ReviewResultsView::buildSuccessPage()
     header->setObjectName(u"resultsHeaderCard"_s);
     header->contentLayout()->setSpacing(8);
     header->contentLayout()->addWidget(
-        UiStyle::label(L::text(u"审核完成"_s, u"Review completed"_s), UiStyle::Text::title3, header));
+        m_texts.text(UiStyle::label(QString(), UiStyle::Text::title3, header), {u"审核完成"_s, u"Review completed"_s}));
     m_headerDocument = UiStyle::label(QString(), UiStyle::Text::caption, header, true);
     m_headerDocument->setObjectName(u"resultsDocumentLine"_s);
     m_headerTime = UiStyle::label(QString(), UiStyle::Text::caption, header, true);
@@ -215,7 +227,7 @@ QWidget *ReviewResultsView::buildSuccessPage()
     results->contentLayout()->setSpacing(16);
     auto *selector = new QWidget(results);
     selector->setObjectName(u"resultTypeSelector"_s);
-    selector->setAccessibleName(L::text(u"结果类型"_s, u"Result Type"_s));
+    m_texts.bind(selector, [selector] { selector->setAccessibleName(L::text(u"结果类型"_s, u"Result Type"_s)); });
     auto *segments = new QHBoxLayout(selector);
     segments->setContentsMargins(0, 0, 0, 0);
     segments->setSpacing(4);
@@ -224,8 +236,10 @@ QWidget *ReviewResultsView::buildSuccessPage()
     for (ResultTab tab : ResultTabs::all()) {
         auto *button = new SegmentButton(selector);
         button->setObjectName(u"resultTab_%1"_s.arg(int(tab)));
-        button->setText(ResultTabs::title(tab));
-        button->setAccessibleName(ResultTabs::title(tab));
+        m_texts.bind(button, [button, tab] {
+            button->setText(ResultTabs::title(tab));
+            button->setAccessibleName(ResultTabs::title(tab));
+        });
         button->setIcon(Icons::icon(ResultTabs::symbol(tab)));
         m_tabButtons->addButton(button, int(tab));
         segments->addWidget(button);
@@ -260,7 +274,8 @@ QWidget *ReviewResultsView::buildFailurePage()
     page->setObjectName(u"resultsFailurePage"_s);
     QVBoxLayout *column = centredColumn(page, 16);
     column->addWidget(iconLabel(u"exclamationmark.triangle.fill"_s, SheetStyle::orange(), 42, this));
-    column->addWidget(centredText(L::text(u"审核失败"_s, u"Review failed"_s), UiStyle::Text::headline, page, false));
+    column->addWidget(m_texts.text(centredText(QString(), UiStyle::Text::headline, page, false),
+                                   {u"审核失败"_s, u"Review failed"_s}));
     m_failureText = centredText(QString(), UiStyle::Text::callout, page, true);
     m_failureText->setObjectName(u"resultsFailureText"_s);
     // A fixed width lets the label wrap to as many lines as the message needs (a word-wrapped
@@ -272,21 +287,21 @@ QWidget *ReviewResultsView::buildFailurePage()
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addStretch(1);
-    auto *retry = new QPushButton(L::text(u"重试"_s, u"Retry"_s), page);
+    auto *retry = m_texts.text(new QPushButton(page), {u"重试"_s, u"Retry"_s});
     retry->setObjectName(u"retryButton"_s);
     retry->setDefault(true);
     connect(retry, &QPushButton::clicked, this, [this] {
         if (m_viewModel && m_viewModel->selectedFileURL())
             m_viewModel->submitReview();
     });
-    auto *reselect = new QPushButton(L::text(u"重新选择"_s, u"Reselect"_s), page);
+    auto *reselect = m_texts.text(new QPushButton(page), {u"重新选择"_s, u"Reselect"_s});
     reselect->setObjectName(u"reselectButton"_s);
     connect(reselect, &QPushButton::clicked, this, [this] {
         if (m_viewModel)
             m_viewModel->reset();
         Q_EMIT selectFileRequested();
     });
-    m_settingsButton = new QPushButton(L::text(u"设置"_s, u"Settings"_s), page);
+    m_settingsButton = m_texts.text(new QPushButton(page), {u"设置"_s, u"Settings"_s});
     m_settingsButton->setObjectName(u"failureSettingsButton"_s);
     connect(m_settingsButton, &QPushButton::clicked, this, [this] {
         if (m_appState)
@@ -385,14 +400,14 @@ void ReviewResultsView::applyResultToTab(ResultTab tab)
 
 QWidget *makePlaceholderConversationView(QWidget *parent)
 {
-    auto *page = new QWidget(parent);
+    auto *page = new TranslatedWidget(parent);
     page->setObjectName(u"placeholderConversationView"_s);
     QVBoxLayout *column = centredColumn(page, 12);
     column->addWidget(iconLabel(u"bubble.right.dashed"_s, UiStyle::secondary(page->palette()), 40, page));
-    column->addWidget(centredText(L::text(u"请先审核合同"_s, u"Please review contract first"_s),
-                                  UiStyle::Text::headline, page, true));
-    column->addWidget(centredText(
-        L::text(u"完成审核后即可在此与 AI 讨论合同内容"_s, u"You can discuss the contract with AI after review"_s),
-        UiStyle::Text::callout, page, true));
+    column->addWidget(page->texts().text(centredText(QString(), UiStyle::Text::headline, page, true),
+                                         {u"请先审核合同"_s, u"Please review contract first"_s}));
+    column->addWidget(page->texts().text(
+        centredText(QString(), UiStyle::Text::callout, page, true),
+        {u"完成审核后即可在此与 AI 讨论合同内容"_s, u"You can discuss the contract with AI after review"_s}));
     return page;
 }

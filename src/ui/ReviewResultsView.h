@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Records.h"
+#include "ui/LanguageTexts.h"
 
 #include <QList>
 #include <QPointer>
@@ -45,6 +46,9 @@ Q_SIGNALS:
     // Reselect: the workspace shows the submission tab and opens the file chooser.
     void selectFileRequested();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void showStatus();
     QWidget *buildIdlePage();
@@ -59,6 +63,7 @@ private:
     WebPageEnvironment &m_environment;
     ResultTab m_selectedTab = ResultTab::flowchart;
     ReviewOutputs m_outputs;
+    LanguageTexts m_texts;
 
     QStackedWidget *m_pages;
     QLabel *m_loadingLabel = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/LanguageTexts.h"
 #include "ui/SubmissionSteps.h"
 
 #include <QCoroTask>
@@ -11,23 +12,21 @@
 #include <optional>
 
 class AppState;
-class CardContainer;
-class IconLabel;
-class QLabel;
-class TitledValueLabel;
-class QPlainTextEdit;
+class ConfirmStepCard;
+class FileStepCard;
+class PositionStepCard;
 class QPushButton;
-class QVBoxLayout;
+class RequirementsStepCard;
 class ReviewStatusSummary;
 class ReviewViewModel;
+class StepCard;
 class StepsSidebar;
 class TemplateManagerSheetView;
-class RoundedPanel;
 
 // The four-step submission wizard: the status card on top, the steps sidebar beside the active
-// step's card, and the footer with Previous / Next / Start Review. All input lives in the review
-// view model; the wizard presents it, keeps the active step valid (SubmissionRules) and starts
-// the submission.
+// step's card (one widget per step), and the footer with Previous / Next / Start Review. All input
+// lives in the review view model; the wizard presents it, keeps the active step valid
+// (SubmissionRules) and starts the submission.
 class ReviewSubmissionView : public QWidget
 {
     Q_OBJECT
@@ -44,8 +43,7 @@ public:
     SubmissionRules rules() const;
     TemplateManagerSheetView *templateManager() const;
     // What a pointer over a template row shows; empty when nothing is previewed.
-    const std::optional<QString> &hoveredTemplatePreview() const { return m_hoveredPreview; }
-    void setHoveredTemplatePreview(const std::optional<QString> &preview);
+    const std::optional<QString> &hoveredTemplatePreview() const;
     void presentTemplateManager();
 
 Q_SIGNALS:
@@ -55,15 +53,10 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    QWidget *buildFileCard();
-    QWidget *buildPositionCard();
-    QWidget *buildRequirementsCard();
-    QWidget *buildConfirmCard();
     QWidget *buildFooter();
-    void rebuildTemplateChooser();
     void clampActiveStep();
     void refresh();
     void submit();
@@ -73,37 +66,17 @@ private:
     QPointer<ReviewViewModel> m_viewModel;
     PrepareForSubmission m_prepare;
     SubmissionStep m_activeStep = SubmissionStep::file;
-    std::optional<QString> m_hoveredPreview;
     QPointer<TemplateManagerSheetView> m_templateManager;
-    bool m_syncingText = false;
+    LanguageTexts m_texts;
 
     ReviewStatusSummary *m_statusCard = nullptr;
     QPushButton *m_viewResults = nullptr;
     StepsSidebar *m_sidebar = nullptr;
-    QList<CardContainer *> m_cards;
-
-    // File step.
-    IconLabel *m_selectedFile = nullptr;
-    QLabel *m_documentDetail = nullptr;
-    IconLabel *m_noFile = nullptr;
-    QWidget *m_fileParsing = nullptr;
-    IconLabel *m_fileError = nullptr;
-    QPushButton *m_reselect = nullptr;
-    // Stance step.
-    QPlainTextEdit *m_position = nullptr;
-    // Requirements step.
-    RoundedPanel *m_templateChooser = nullptr;
-    QVBoxLayout *m_templateRows = nullptr;
-    RoundedPanel *m_previewBox = nullptr;
-    QLabel *m_previewText = nullptr;
-    QPlainTextEdit *m_additional = nullptr;
-    // Confirm step.
-    TitledValueLabel *m_fileSummary = nullptr;
-    TitledValueLabel *m_positionSummary = nullptr;
-    TitledValueLabel *m_additionalSummary = nullptr;
-    QWidget *m_confirmParsing = nullptr;
-    IconLabel *m_confirmError = nullptr;
-    // Footer.
+    FileStepCard *m_fileCard = nullptr;
+    PositionStepCard *m_positionCard = nullptr;
+    RequirementsStepCard *m_requirementsCard = nullptr;
+    ConfirmStepCard *m_confirmCard = nullptr;
+    QList<StepCard *> m_cards;
     QPushButton *m_previous = nullptr;
     QPushButton *m_next = nullptr;
     QPushButton *m_submit = nullptr;

@@ -1,15 +1,16 @@
 #include "ui/ReviewWorkspaceView.h"
 
 #include "conversation/ConversationView.h"
+#include "conversation/ConversationViewModel.h"
 
 #include "appstate/AppState.h"
 #include "core/L.h"
 #include "ui/Icons.h"
 #include "ui/ReviewResultsView.h"
 #include "ui/UiStyle.h"
-#include "workflow/ReviewProgressRelay.h"
 #include "workflow/ReviewViewModel.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QStackedWidget>
@@ -34,11 +35,12 @@ QString anyCase(const QString &extension)
 } // namespace
 
 ReviewWorkspaceView::ReviewWorkspaceView(AppState *appState, ReviewViewModel *viewModel,
-                                         WebPageEnvironment &environment,
+                                         ConversationViewModel *conversation, WebPageEnvironment &environment,
                                          ReviewSubmissionView::PrepareForSubmission prepare, QWidget *parent)
     : QWidget(parent)
     , m_appState(appState)
     , m_viewModel(viewModel)
+    , m_conversationModel(conversation)
     , m_tabs(new QTabWidget(this))
 {
     setObjectName(u"reviewWorkspaceView"_s);
@@ -60,21 +62,13 @@ ReviewWorkspaceView::ReviewWorkspaceView(AppState *appState, ReviewViewModel *vi
         QWidget *page = tab == WorkspaceTab::submission ? static_cast<QWidget *>(m_submission)
                         : tab == WorkspaceTab::results  ? static_cast<QWidget *>(m_results)
                                                         : m_conversation;
-        // "&" would turn the next letter into a mnemonic ("Q&A").
-        QString label = WorkspaceTabs::title(tab);
-        m_tabs->addTab(page, Icons::icon(WorkspaceTabs::symbol(tab)), label.replace(u'&', u"&&"_s));
-        m_tabs->setTabToolTip(int(tab), WorkspaceTabs::title(tab));
+        m_tabs->addTab(page, Icons::icon(WorkspaceTabs::symbol(tab)), QString());
         m_tabs->tabBar()->setTabData(int(tab), int(tab));
     }
-    m_tabs->tabBar()->setAccessibleName(L::text(u"工作区"_s, u"Workspace"_s));
 
     m_settingsButton = new QToolButton(m_tabs);
     m_settingsButton->setObjectName(u"workspaceSettingsButton"_s);
     m_settingsButton->setIcon(Icons::icon(u"gear"_s));
-    m_settingsButton->setText(L::text(u"设置"_s, u"Settings"_s));
-    m_settingsButton->setToolTip(L::text(u"打开模型和接口设置"_s, u"Open model and API settings"_s));
-    m_settingsButton->setAccessibleName(m_settingsButton->text());
-    m_settingsButton->setAccessibleDescription(m_settingsButton->toolTip());
     m_settingsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_settingsButton->setAutoRaise(true);
     connect(m_settingsButton, &QToolButton::clicked, this, [this] {
@@ -91,18 +85,34 @@ ReviewWorkspaceView::ReviewWorkspaceView(AppState *appState, ReviewViewModel *vi
         presentFileChooser();
     });
 
-    // The tab follows the status first; then the relay reports the start or success.
     if (m_viewModel) {
         m_lastStatus = m_viewModel->status();
         connect(m_viewModel, &ReviewViewModel::statusChanged, this, &ReviewWorkspaceView::onStatusChanged);
     }
-    m_relay = new ReviewProgressRelay(
-        viewModel,
-        [this]() -> std::optional<QString> { return m_activeRecord ? m_activeRecord->contractText : std::nullopt; },
-        this);
-    connect(m_relay, &ReviewProgressRelay::reviewStarted, this, &ReviewWorkspaceView::reviewStarted);
-    connect(m_relay, &ReviewProgressRelay::reviewSucceeded, this, &ReviewWorkspaceView::reviewSucceeded);
+    retranslate();
     refreshConversationTab();
+}
+
+void ReviewWorkspaceView::retranslate()
+{
+    for (WorkspaceTab tab : {WorkspaceTab::submission, WorkspaceTab::results, WorkspaceTab::conversation}) {
+        // "&" would turn the next letter into a mnemonic ("Q&A").
+        QString label = WorkspaceTabs::title(tab);
+        m_tabs->setTabText(int(tab), label.replace(u'&', u"&&"_s));
+        m_tabs->setTabToolTip(int(tab), WorkspaceTabs::title(tab));
+    }
+    m_tabs->tabBar()->setAccessibleName(L::text(u"工作区"_s, u"Workspace"_s));
+    m_settingsButton->setText(L::text(u"设置"_s, u"Settings"_s));
+    m_settingsButton->setToolTip(L::text(u"打开模型和接口设置"_s, u"Open model and API settings"_s));
+    m_settingsButton->setAccessibleName(m_settingsButton->text());
+    m_settingsButton->setAccessibleDescription(m_settingsButton->toolTip());
+}
+
+void ReviewWorkspaceView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 WorkspaceTab ReviewWorkspaceView::selectedTab() const
@@ -125,20 +135,6 @@ void ReviewWorkspaceView::setActiveHistoryRecord(const std::optional<HistoryReco
     refreshConversationTab();
 }
 
-void ReviewWorkspaceView::setConversationViewFactory(ConversationViewFactory factory)
-{
-    m_conversationFactory = std::move(factory);
-    m_conversationResult.reset();
-    refreshConversationTab();
-}
-
-void ReviewWorkspaceView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_viewModel && m_appState)
-        m_viewModel->setAppState(m_appState);
-}
-
 void ReviewWorkspaceView::onStatusChanged()
 {
     const ReviewStatus status = m_viewModel->status();
@@ -152,37 +148,18 @@ void ReviewWorkspaceView::onStatusChanged()
 void ReviewWorkspaceView::refreshConversationTab()
 {
     const ReviewResult *result = m_viewModel ? m_viewModel->status().result() : nullptr;
-    if (!result) {
+    if (!result || !m_conversationModel) {
         m_conversation->setCurrentWidget(m_conversationPlaceholder);
         return;
     }
-    // The contract text for the chat: the stored entry's first, else the loaded document's.
-    QString contractText;
-    if (m_activeRecord && m_activeRecord->contractText)
-        contractText = *m_activeRecord->contractText;
-    else if (m_viewModel->loadedDocument())
-        contractText = m_viewModel->loadedDocument()->text;
-    if (m_conversationScreen && m_conversationResult && m_conversationResult->id == result->id) {
-        // The same review, stored again (its chats were saved): the screen stays, with its
-        // selection, typed question and any answer still streaming.
-        if (auto *chat = qobject_cast<ConversationView *>(m_conversationScreen))
-            chat->setReview(*result, contractText);
-        m_conversationResult = *result;
-        m_conversation->setCurrentWidget(m_conversationScreen);
-        return;
+    // One chat screen over the window's conversation model, made when a result is first shown;
+    // the model follows the review shown, and the screen follows the model.
+    if (!m_conversationScreen) {
+        m_conversationScreen = new ConversationView(
+            *m_conversationModel, m_appState, [](const QString &symbol) { return Icons::icon(symbol); },
+            m_conversation);
+        m_conversation->addWidget(m_conversationScreen);
     }
-    delete m_conversationScreen;
-    m_conversationScreen = nullptr;
-    if (m_conversationFactory) {
-        m_conversationScreen = m_conversationFactory(*result, contractText, m_conversation);
-    } else {
-        auto *chat = new ConversationView(
-            m_appState, [](const QString &symbol) { return Icons::icon(symbol); }, m_conversation);
-        chat->setReview(*result, contractText);
-        m_conversationScreen = chat;
-    }
-    m_conversationResult = *result;
-    m_conversation->addWidget(m_conversationScreen);
     m_conversation->setCurrentWidget(m_conversationScreen);
 }
 
@@ -217,7 +194,5 @@ void ReviewWorkspaceView::handleChosenFiles(const QList<QUrl> &urls)
 {
     if (urls.isEmpty() || !m_viewModel)
         return;
-    if (m_appState)
-        m_viewModel->setAppState(m_appState);
     m_viewModel->selectFile(urls.first());
 }

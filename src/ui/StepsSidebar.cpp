@@ -3,6 +3,7 @@
 #include "ui/Icons.h"
 #include "ui/UiStyle.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -20,13 +21,27 @@ StepRowButton::StepRowButton(SubmissionStep step, QWidget *parent)
     , m_step(step)
 {
     setObjectName(u"stepRow_%1"_s.arg(int(step)));
-    setText(SubmissionSteps::title(step));
-    setAccessibleName(SubmissionSteps::title(step));
-    setAccessibleDescription(SubmissionSteps::caption(step));
-    setToolTip(SubmissionSteps::caption(step));
+    retranslate();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void StepRowButton::retranslate()
+{
+    setText(SubmissionSteps::title(m_step));
+    setAccessibleName(SubmissionSteps::title(m_step));
+    setAccessibleDescription(SubmissionSteps::caption(m_step));
+    setToolTip(SubmissionSteps::caption(m_step));
+    updateGeometry();
+    update();
+}
+
+void StepRowButton::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 void StepRowButton::setVisualState(StepVisualState state)

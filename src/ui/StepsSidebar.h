@@ -24,9 +24,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     int textColumnWidth() const;
+    void retranslate();
 
     SubmissionStep m_step;
     StepVisualState m_state = StepVisualState::locked;

@@ -14,6 +14,5 @@ QString symbol(WorkspaceTab tab);
 } // namespace WorkspaceTabs
 
 // The tab the workspace selects when the review status changes from one value to another, or
-// nothing when the tab stays. (The history shell hears of the start and the success of a review
-// through ReviewProgressRelay.)
+// nothing when the tab stays.
 std::optional<WorkspaceTab> tabForStatusChange(const ReviewStatus &oldStatus, const ReviewStatus &newStatus);

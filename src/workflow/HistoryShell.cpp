@@ -23,8 +23,16 @@ HistoryShell::HistoryShell(AppState *appState, HistoryController *historyControl
     : QObject(parent)
     , m_appState(appState)
     , m_historyController(historyController)
+    , m_reviewViewModel(appState)
 {
-    m_reviewViewModel.setAppState(appState);
+    // The review round trip stays here: the relay says when a review starts and succeeds, and the
+    // shell stores it in its entry.
+    m_relay = new ReviewProgressRelay(
+        &m_reviewViewModel, [this](const ReviewResult &result) { return contractTextFor(result); }, this);
+    connect(m_relay, &ReviewProgressRelay::reviewStarted, this,
+            [this](const QString &name) { handleReviewStart(name); });
+    connect(m_relay, &ReviewProgressRelay::reviewSucceeded, this,
+            [this](const ReviewResult &result, const QString &text) { handleReviewSuccess(result, text); });
     if (m_historyController) {
         connect(m_historyController, &HistoryController::recordsChanged, this, [this] {
             Q_EMIT filteredRecordsChanged();
@@ -43,12 +51,14 @@ HistoryController *HistoryShell::historyController() const
     return m_historyController;
 }
 
-void HistoryShell::setColumnVisibility(ColumnVisibility visibility)
+QString HistoryShell::contractTextFor(const ReviewResult &result) const
 {
-    if (m_columnVisibility == visibility)
-        return;
-    m_columnVisibility = visibility;
-    Q_EMIT columnVisibilityChanged();
+    if (m_activeRecord && m_activeRecord->reviewResult && m_activeRecord->reviewResult->id == result.id &&
+        m_activeRecord->contractText)
+        return *m_activeRecord->contractText;
+    if (const std::optional<LoadedDocument> &document = m_reviewViewModel.loadedDocument())
+        return document->text;
+    return m_activeRecord ? m_activeRecord->contractText.value_or(QString()) : QString();
 }
 
 void HistoryShell::setSearchText(const QString &text)

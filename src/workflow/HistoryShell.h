@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Records.h"
+#include "workflow/ReviewProgressRelay.h"
 #include "workflow/ReviewViewModel.h"
 
 #include <QList>
@@ -26,7 +27,7 @@ class HistoryController;
 //   user clicks a row                -> setSelectedRecordID(id)
 //   Start Review (before submitting) -> co_await prepareForSubmission(), then submitReview()
 //   review starts / succeeds         -> handleReviewStart(...) / handleReviewSuccess(...)
-//                                       (ReviewProgressRelay tells when)
+//                                       (its own ReviewProgressRelay tells when)
 //   New Review                       -> startNewReview()
 //   Delete Record                    -> deleteRecord(id)
 //
@@ -40,8 +41,6 @@ class HistoryShell : public QObject
     Q_OBJECT
 
 public:
-    enum class ColumnVisibility { all, detailOnly };
-
     // Neither is owned; both normally belong to the application state.
     HistoryShell(AppState *appState, HistoryController *historyController, QObject *parent = nullptr);
     ~HistoryShell() override;
@@ -49,9 +48,6 @@ public:
     ReviewViewModel &reviewViewModel() { return m_reviewViewModel; }
     const ReviewViewModel &reviewViewModel() const { return m_reviewViewModel; }
     HistoryController *historyController() const;
-
-    ColumnVisibility columnVisibility() const { return m_columnVisibility; }
-    void setColumnVisibility(ColumnVisibility visibility);
 
     const QString &searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
@@ -67,6 +63,11 @@ public:
     void setSelectedRecordID(const std::optional<QUuid> &id);
     // The entry the workspace shows.
     const std::optional<HistoryRecord> &activeRecord() const { return m_activeRecord; }
+
+    // The contract a result was made from: the active entry's stored text when that entry holds
+    // this very result (a review read again from the history), else the text of the document the
+    // review view model loaded (a review that has just finished). The one place this is decided.
+    QString contractTextFor(const ReviewResult &result) const;
 
     // Makes the entry the active one and shows it, unless that would disturb a running review or
     // discard a file the user has prepared for a draft.
@@ -90,7 +91,6 @@ public:
     QCoro::Task<> deleteRecord(QUuid id);
 
 Q_SIGNALS:
-    void columnVisibilityChanged();
     void searchTextChanged();
     // The search text or the controller's list changed.
     void filteredRecordsChanged();
@@ -109,8 +109,8 @@ private:
     QPointer<AppState> m_appState;
     QPointer<HistoryController> m_historyController;
     ReviewViewModel m_reviewViewModel;
+    ReviewProgressRelay *m_relay = nullptr;
 
-    ColumnVisibility m_columnVisibility = ColumnVisibility::all;
     QString m_searchText;
     std::optional<QUuid> m_selectedRecordID;
     std::optional<HistoryRecord> m_activeRecord;

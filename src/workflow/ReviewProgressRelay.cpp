@@ -2,11 +2,10 @@
 
 #include "workflow/ReviewViewModel.h"
 
-ReviewProgressRelay::ReviewProgressRelay(ReviewViewModel *viewModel, ContractTextSource activeContractText,
-                                         QObject *parent)
+ReviewProgressRelay::ReviewProgressRelay(ReviewViewModel *viewModel, ContractTextSource contractText, QObject *parent)
     : QObject(parent)
     , m_viewModel(viewModel)
-    , m_activeContractText(std::move(activeContractText))
+    , m_contractText(std::move(contractText))
     , m_wasLoading(viewModel && viewModel->status().isLoading())
 {
     if (viewModel)
@@ -27,10 +26,5 @@ void ReviewProgressRelay::onStatusChanged()
     const ReviewResult *result = status.result();
     if (!wasLoading || !result)
         return;
-    QString contractText;
-    if (const std::optional<LoadedDocument> &document = m_viewModel->loadedDocument())
-        contractText = document->text;
-    else if (m_activeContractText)
-        contractText = m_activeContractText().value_or(QString());
-    Q_EMIT reviewSucceeded(*result, contractText);
+    Q_EMIT reviewSucceeded(*result, m_contractText ? m_contractText(*result) : QString());
 }

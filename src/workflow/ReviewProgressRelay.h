@@ -11,18 +11,17 @@
 
 class ReviewViewModel;
 
-// Watches a ReviewViewModel's status for the workspace and says when a review has started (the
-// status became loading) and when it has succeeded (it went from loading to success). The
-// contract text of a success is the loaded document's text, else the active entry's stored
-// contract text, else empty.
+// Watches a ReviewViewModel's status for the history shell and says when a review has started (the
+// status became loading) and when it has succeeded (it went from loading to success), with the
+// contract text its owner gives for that result.
 class ReviewProgressRelay : public QObject
 {
     Q_OBJECT
 
 public:
-    using ContractTextSource = std::function<std::optional<QString>()>;
+    using ContractTextSource = std::function<QString(const ReviewResult &result)>;
 
-    ReviewProgressRelay(ReviewViewModel *viewModel, ContractTextSource activeContractText, QObject *parent = nullptr);
+    ReviewProgressRelay(ReviewViewModel *viewModel, ContractTextSource contractText, QObject *parent = nullptr);
 
 Q_SIGNALS:
     void reviewStarted(const QString &documentName);
@@ -32,6 +31,6 @@ private:
     void onStatusChanged();
 
     QPointer<ReviewViewModel> m_viewModel;
-    ContractTextSource m_activeContractText;
+    ContractTextSource m_contractText;
     bool m_wasLoading = false;
 };

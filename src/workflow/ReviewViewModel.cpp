@@ -46,8 +46,9 @@ QString localPath(const QUrl &url)
 
 } // namespace
 
-ReviewViewModel::ReviewViewModel(QObject *parent)
+ReviewViewModel::ReviewViewModel(AppState *appState, QObject *parent)
     : QObject(parent)
+    , m_appState(appState)
     , m_reviewPosition(defaultReviewPosition())
 {}
 

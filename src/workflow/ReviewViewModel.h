@@ -37,14 +37,14 @@ struct ImporterFailure {
 // so a long PDF never freezes the window) and running the review. Starting a task cancels the
 // previous one of its kind, and a cancelled task changes nothing.
 //
-// The view model never touches the history: the workspace watches `status` (see
-// ReviewProgressRelay) and tells the history shell when a review starts and succeeds.
+// The view model never touches the history: the history shell watches `status` (through its
+// ReviewProgressRelay) and stores a review when it starts and when it succeeds.
 class ReviewViewModel : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ReviewViewModel(QObject *parent = nullptr);
+    explicit ReviewViewModel(AppState *appState = nullptr, QObject *parent = nullptr);
     ~ReviewViewModel() override;
 
     // "公平立场（可编辑）" / "Neutral/fair stance (editable)" in the language in force now.

@@ -26,8 +26,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWebEnginePage>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -237,6 +239,61 @@ TEST_F(EndToEnd, chatAboutTheReviewStopASecondAnswerAndFindBothTurnsAfterARestar
     ASSERT_TRUE(again->viewModel().currentConversation().has_value());
     EXPECT_EQ(again->viewModel().currentConversation()->messages.size(), 4);
     EXPECT_EQ(again->viewModel().currentConversation()->title, u"租金怎么付？"_s);
+}
+
+// Settings → Language → Save while an answer streams: the screens are re-labelled in place; the
+// answer goes on and is saved, the typed question stays, and no result page loads again.
+TEST_F(EndToEnd, switchingTheLanguageWhileAnAnswerStreamsLosesNothing)
+{
+    fake.setHandler([&](const FakeChatService::Request &request) {
+        if (!request.json.value(u"stream"_s).toBool()) {
+            if (request.lastUserContent().contains(u"mermaid 格式"_s))
+                return Response::completion(u"```mermaid\nflowchart TD\n  A[甲方付款] --> B[乙方交付]\n```"_s);
+            return Response::completion(u"## 审核\n- 付款条款清楚。"_s);
+        }
+        QList<QByteArray> lines;
+        for (int i = 0; i < 40; ++i)
+            lines.append("data: {\"choices\":[{\"delta\":{\"content\":\"第" + QByteArray::number(i) + "段。\"}}]}");
+        lines.append("data: [DONE]");
+        return Response::sse(lines, "\n", 64, 40);
+    });
+    launch();
+    runReview();
+    ASSERT_TRUE(WebTest::waitUntil(
+        [&] { return records().size() == 1 && records().first().status == HistoryRecord::Status::completed; }));
+    ASSERT_TRUE(flowchartDrawn());
+    auto *section = qobject_cast<MermaidSectionView *>(workspace()->resultsView()->tabContent(ResultTab::flowchart));
+    QSignalSpy reloads(section->diagramView()->page(), &QWebEnginePage::loadStarted);
+
+    workspace()->setSelectedTab(WorkspaceTab::conversation);
+    auto *chat = find<ConversationView>(u"conversationView"_s);
+    auto *field = find<QPlainTextEdit>(u"questionField"_s);
+    field->insertPlainText(u"租金怎么付？"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ConversationViewModel &vm = chat->viewModel();
+    ASSERT_TRUE(WebTest::waitUntil([&] {
+        return vm.isWaitingResponse() && vm.currentConversation()->messages.last().content.contains(u"第1段"_s);
+    }));
+    field->insertPlainText(u"押金呢"_s); // the next question, typed while the answer streams
+
+    Settings english = app->state().settings();
+    english.language = AppLanguage::english;
+    app->state().setSettings(english);
+    EXPECT_TRUE(vm.isWaitingResponse()) << "the answer goes on";
+    EXPECT_EQ(find<ConversationView>(u"conversationView"_s), chat) << "re-labelled, not built again";
+    EXPECT_EQ(field->toPlainText(), u"押金呢"_s);
+    EXPECT_EQ(find<QPushButton>(u"newReviewButton"_s)->text(), u"New Review"_s);
+    EXPECT_EQ(workspace()->selectedTab(), WorkspaceTab::conversation);
+
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !vm.isWaitingResponse(); }));
+    EXPECT_TRUE(vm.currentConversation()->messages.last().content.endsWith(u"第39段。"_s));
+    ASSERT_TRUE(WebTest::waitUntil([&] {
+        const std::optional<ReviewResult> &result = records().first().reviewResult;
+        return result && !result->conversations.sessions.isEmpty() &&
+               result->conversations.sessions.first().messages.last().content.endsWith(u"第39段。"_s);
+    }));
+    EXPECT_EQ(field->toPlainText(), u"押金呢"_s);
+    EXPECT_EQ(reloads.count(), 0) << "result pages are not loaded again";
 }
 
 TEST_F(EndToEnd, aFailingStageShowsTheFailurePageAndTheEntryStaysADraft)

@@ -35,7 +35,7 @@ protected:
     ConversationScreen()
     {
         view.resize(1000, 640);
-        view.setReview(app.storedResult(), u"合同正文"_s);
+        model.configure(&app.appState(), u"合同正文"_s, app.storedResult());
         view.show();
         (void)QTest::qWaitForWindowExposed(&view);
     }
@@ -49,7 +49,8 @@ protected:
     }
 
     ConversationFixture app;
-    ConversationView view{&app.appState()};
+    ConversationViewModel model;
+    ConversationView view{model, &app.appState()};
 };
 
 } // namespace
@@ -105,7 +106,7 @@ TEST_F(ConversationScreen, jumpButtonAppearsWhenScrolledUpAndBringsTheEndBack)
         session.messages.append(
             message(i % 2 ? u"assistant"_s : u"user"_s, u"第 %1 条消息\n\n- 要点\n- 要点"_s.arg(i)));
     result.conversations.sessions = {session};
-    view.setReview(result, u"合同正文"_s);
+    model.configure(&app.appState(), u"合同正文"_s, result);
 
     auto *list = find<QListView>(u"conversationMessageList"_s);
     auto *jump = find<QToolButton>(u"jumpToLatestButton"_s);

@@ -146,12 +146,13 @@ TEST_F(ScreenTest, tenThousandEntriesAndLongOrRightToLeftTitlesKeepTheSidebarInt
     EXPECT_EQ(list->horizontalScrollBar()->isVisible(), false);
 }
 
-TEST_F(SidebarTest, savingAnotherLanguageRedrawsTheScreensAndKeepsTheReviewAndSelection)
+TEST_F(SidebarTest, savingAnotherLanguageRelabelsTheScreensInPlaceAndKeepsTheReviewAndSelection)
 {
     view.reset();
-    MainView window(*state, environment);
+    MainView window(*state, *models, environment);
     window.show();
     auto *shellView = window.shellView();
+    auto *titleBefore = window.findChild<QLabel *>(u"historyTitle"_s);
     ASSERT_TRUE(waitUntil([&] { return window.shell().selectedRecordID().has_value(); }));
     const auto selected = window.shell().selectedRecordID();
     shellView->workspace()->setSelectedTab(WorkspaceTab::submission);
@@ -162,6 +163,8 @@ TEST_F(SidebarTest, savingAnotherLanguageRedrawsTheScreensAndKeepsTheReviewAndSe
 
     auto *title = window.findChild<QLabel *>(u"historyTitle"_s);
     ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title, titleBefore) << "re-labelled, not built again";
+    EXPECT_EQ(window.shellView(), shellView);
     EXPECT_EQ(title->text(), u"History"_s);
     EXPECT_EQ(window.findChild<QLineEdit *>(u"historySearchField"_s)->placeholderText(), u"Search contracts"_s);
     EXPECT_EQ(window.findChild<QPushButton *>(u"newReviewButton"_s)->text(), u"New Review"_s);

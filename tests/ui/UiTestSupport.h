@@ -5,6 +5,7 @@
 #include "ui/HistoryShellView.h"
 #include "ui/ReviewSubmissionView.h"
 #include "ui/ReviewWorkspaceView.h"
+#include "ui/WindowModels.h"
 #include "workflow/HistoryShell.h"
 #include "workflow/WorkflowTestSupport.h"
 
@@ -32,15 +33,15 @@ public:
     void TearDown() override
     {
         view.reset();
-        shell.reset();
+        models.reset();
         WorkflowTest::TearDown();
     }
 
     void build()
     {
         view.reset();
-        shell = std::make_unique<HistoryShell>(state.get(), &state->historyController());
-        view = std::make_unique<HistoryShellView>(*state, *shell, environment);
+        models = std::make_unique<WindowModels>(*state);
+        view = std::make_unique<HistoryShellView>(*state, *models, environment);
         view->resize(1100, 760);
         view->show();
     }
@@ -68,6 +69,6 @@ public:
     bool enabled(const QString &name) const { return find(name) && find(name)->isEnabled(); }
 
     WebPageEnvironment environment{QString()};
-    std::unique_ptr<HistoryShell> shell;
+    std::unique_ptr<WindowModels> models;
     std::unique_ptr<HistoryShellView> view;
 };

@@ -2,7 +2,6 @@
 #include "WorkflowTestSupport.h"
 #include "documents/DocumentLoader.h"
 #include "support/SampleRecords.h"
-#include "workflow/ReviewProgressRelay.h"
 
 #include <QSignalSpy>
 
@@ -18,7 +17,6 @@ protected:
     // The history holds `records` (newest first) and has been read; the shell is shown.
     void show(const QList<HistoryRecord> &records = {})
     {
-        relay.reset();
         shell.reset();
         state = start(records);
         QCoro::waitFor(history().loadFromDisk());
@@ -26,19 +24,8 @@ protected:
         shell->bootstrapSelectionIfNeeded();
     }
 
-    // What the workspace does: hands the shell the review's start and success.
-    void makeShell()
-    {
-        shell = std::make_unique<HistoryShell>(state.get(), &state->historyController());
-        relay = std::make_unique<ReviewProgressRelay>(&shell->reviewViewModel(), [this] {
-            return shell->activeRecord() ? shell->activeRecord()->contractText : std::nullopt;
-        });
-        QObject::connect(relay.get(), &ReviewProgressRelay::reviewStarted,
-                         [this](const QString &name) { shell->handleReviewStart(name); });
-        QObject::connect(
-            relay.get(), &ReviewProgressRelay::reviewSucceeded,
-            [this](const ReviewResult &result, const QString &text) { shell->handleReviewSuccess(result, text); });
-    }
+    // The shell hears of the review's start and success by itself.
+    void makeShell() { shell = std::make_unique<HistoryShell>(state.get(), &state->historyController()); }
 
     // Start Review in the wizard: the shell prepares the entry, then the view model submits.
     QCoro::Task<> startReview()
@@ -83,7 +70,6 @@ protected:
     }
 
     std::unique_ptr<HistoryShell> shell;
-    std::unique_ptr<ReviewProgressRelay> relay;
 };
 
 QStringList titles(const QList<HistoryRecord> &records)
@@ -200,6 +186,8 @@ TEST_F(HistoryShellTest, reviewIsStoredInItsOwnEntryWhileTheUserReadsAnother)
     shell->setSelectedRecordID(old.id);
     EXPECT_EQ(shell->activeRecord(), old);
     EXPECT_TRUE(viewModel().status().isLoading());
+    // A chat about the entry read is about that entry's contract, not the file being reviewed.
+    EXPECT_EQ(shell->contractTextFor(*old.reviewResult), u"合同全文 / 第一条"_s);
 
     fake.release();
     ASSERT_TRUE(waitUntil([&] { return record(draft)->status == HistoryRecord::Status::completed; }));
