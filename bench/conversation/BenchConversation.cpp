@@ -94,6 +94,7 @@ StreamFigures streamOnce(AppState &state, FakeChatService &chat, bool withScreen
         QTest::qWait(300);
     }
 
+    const bool detail = qEnvironmentVariableIsSet("PACTORA_BENCH_DETAIL");
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 worst = 0;
@@ -101,8 +102,15 @@ StreamFigures streamOnce(AppState &state, FakeChatService &chat, bool withScreen
     ticker.setInterval(1);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (qEnvironmentVariableIsSet("PACTORA_BENCH_DETAIL") && now - last > 30'000'000)
-            std::printf("    gap of %.1f ms at %.0f ms\n", double(now - last) / 1e6, double(now) / 1e6);
+        // With the detail asked for: every gap over half the goal, and how far the answer had come.
+        if (detail && now - last > 16'000'000) {
+            const std::optional<ConversationSession> session = model->currentConversation();
+            const qsizetype answered =
+                session && !session->messages.isEmpty() ? session->messages.last().content.size() : 0;
+            std::printf("    %s: gap of %.1f ms at %.0f ms, answer at %lld characters%s\n",
+                        withScreen ? "screen" : "model", double(now - last) / 1e6, double(now) / 1e6,
+                        qlonglong(answered), model->isWaitingResponse() ? "" : " (finished)");
+        }
         worst = qMax(worst, now - last);
         last = now;
     });
@@ -163,8 +171,10 @@ int main(int argc, char **argv)
     std::printf("streaming %d pieces at 100/s into 500 messages\n", pieces);
     std::printf("  view model alone: worst UI gap %.1f ms, CPU %.3f ms per piece\n", bare.worstGapMs,
                 bare.cpuPerPieceMs);
-    std::printf("  with the screen:  worst UI gap %.1f ms (goal < 50), CPU %.3f ms per piece (%.1fx the model alone)\n",
-                screen.worstGapMs, screen.cpuPerPieceMs, screen.cpuPerPieceMs / qMax(1e-6, bare.cpuPerPieceMs));
+    std::printf("  with the screen:  worst UI gap %.1f ms (goal < 33; %.2fx the model alone), CPU %.3f ms per piece "
+                "(%.1fx the model alone)\n",
+                screen.worstGapMs, screen.worstGapMs / qMax(1e-6, bare.worstGapMs), screen.cpuPerPieceMs,
+                screen.cpuPerPieceMs / qMax(1e-6, bare.cpuPerPieceMs));
 
     openMs(*state, 20); // warm-up: fonts, styles
     const double small = openMs(*state, 20);

@@ -8,6 +8,7 @@
 #include "persistence/HistoryStore.h"
 
 #include "LatenessProbe.h"
+#include "SampleReviews.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -55,15 +56,10 @@ QList<HistoryRecord> generateHistory()
     QList<HistoryRecord> records;
     records.reserve(reviewCount);
     for (int i = 0; i < reviewCount; ++i) {
-        ReviewResult result;
-        result.id = QUuid::createUuid();
-        result.documentName = u"合同-%1.docx"_s.arg(i);
-        result.documentKind = DocumentKind::docx;
-        result.characterCount = 40000;
-        result.estimatedTokenCount = 10526;
-        result.reviewedAt = Timestamp{700000000.0 + i * 3600.25};
-        result.outputs = {text(random, 4000), text(random, 4000), text(random, 4000), text(random, 4000),
-                          text(random, 4000), text(random, 4000), text(random, 4000)};
+        ReviewOutputs outputs{text(random, 4000), text(random, 4000), text(random, 4000), text(random, 4000),
+                              text(random, 4000), text(random, 4000), text(random, 4000)};
+        ReviewResult result = sampleReviewResult(u"合同-%1.docx"_s.arg(i), DocumentKind::docx, 40000,
+                                                 Timestamp{700000000.0 + i * 3600.25}, std::move(outputs));
         for (int s = 0; s < 2; ++s) {
             ConversationSession session{
                 QUuid::createUuid(), u"对话%1"_s.arg(s + 1), {}, result.reviewedAt, result.reviewedAt};
@@ -75,11 +71,8 @@ QList<HistoryRecord> generateHistory()
             }
             result.conversations.sessions.append(session);
         }
-        HistoryRecord record{QUuid::createUuid(), u"新的审阅"_s,    HistoryRecord::Status::draft, {}, {},
-                             result.reviewedAt,   result.reviewedAt};
-        record.applyReviewResult(result, text(random, 40000), std::nullopt);
-        record.updatedAt = Timestamp{result.reviewedAt.secondsSinceReferenceDate + 60};
-        records.append(record);
+        const QString contract = text(random, 40000);
+        records.append(finishedRecord(result, contract, Timestamp{result.reviewedAt.secondsSinceReferenceDate + 60}));
     }
     return records;
 }

@@ -23,6 +23,8 @@
 #include "ui/ReviewResultsView.h"
 #include "ui/ReviewWorkspaceView.h"
 
+#include "SampleReviews.h"
+
 #include <QApplication>
 #include <QCoroTask>
 #include <QDir>
@@ -47,28 +49,13 @@ namespace {
 const QString flowchart =
     u"```mermaid\nflowchart TD\n  A[甲方付款] --> B[乙方交付]\n  B --> C{验收}\n  C -->|合格| D[结算]\n  C -->|不合格| E[整改]\n```"_s;
 
-HistoryRecord finishedRecord(int i)
+HistoryRecord launchRecord(int i)
 {
-    ReviewResult result;
-    result.id = QUuid::createUuid();
-    result.documentName = u"合同 %1.pdf"_s.arg(i);
-    result.documentKind = DocumentKind::pdf;
-    result.characterCount = 12840;
-    result.estimatedTokenCount = 3379;
-    result.reviewedAt = Timestamp{760000000.0 + i};
-    result.outputs = {flowchart,
-                      u"## 概要\n" + QString(u"合同条款。"_s).repeated(200),
-                      u"基础"_s,
-                      u"业务"_s,
-                      u"法律"_s,
-                      u"细节"_s,
-                      u"## 总结\n- 付款条款清楚。"_s};
-    HistoryRecord record;
-    record.id = QUuid::createUuid();
-    record.applyReviewResult(result, QString(u"第一条 租金。"_s).repeated(500), std::nullopt);
-    record.createdAt = result.reviewedAt;
-    record.updatedAt = result.reviewedAt;
-    return record;
+    const ReviewResult result =
+        sampleReviewResult(u"合同 %1.pdf"_s.arg(i), DocumentKind::pdf, 12840, Timestamp{760000000.0 + i},
+                           {flowchart, u"## 概要\n" + QString(u"合同条款。"_s).repeated(200), u"基础"_s, u"业务"_s,
+                            u"法律"_s, u"细节"_s, u"## 总结\n- 付款条款清楚。"_s});
+    return finishedRecord(result, QString(u"第一条 租金。"_s).repeated(500), result.reviewedAt);
 }
 
 // Prints "ready" once the page that pageOf() gives (when it has one) shows a drawn diagram, and
@@ -98,7 +85,7 @@ void writeHistory(const QString &home, int count)
 {
     QList<HistoryRecord> records;
     for (int i = 0; i < count; ++i)
-        records.append(finishedRecord(i));
+        records.append(launchRecord(i));
     HistoryStore store(home + u"/data/PactoraReview/history.json"_s);
     QCoro::waitFor(store.save(records));
 }

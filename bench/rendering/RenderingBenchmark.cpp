@@ -11,10 +11,18 @@
 //    and one Mermaid section in the tabs of one 1200 x 800 window, each tab shown once in turn;
 //    total PSS of the process tree (goal: at most 450 MiB), and the time to show a tab again
 //    after its page was put away while hidden (goal: at most 500 ms).
+// 4. The flowchart page's check: from navigation start to the drawn diagram of the sample
+//    flowchart, with the page's parse-first step and with mermaid drawing alone. Goal: the check
+//    adds less than 10 %.
 //
 // Run by hand under xvfb-run with QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox when root:
 //   bench_rendering [rounds]      (rounds 0: memory figures only)
+//   bench_rendering --diagram [rounds]      (the flowchart check only)
+#include "DiagramPageTiming.h"
 #include "SampleAnswers.h"
+#include "rendering/ScrollingColumn.h"
+
+#include "flowchart/MermaidRepair.h"
 
 #include "rendering/BundledScripts.h"
 #include "rendering/MarkdownWebView.h"
@@ -96,12 +104,7 @@ struct ResultPane {
     explicit ResultPane(WebPageEnvironment &environment)
         : view(new MarkdownWebView(environment))
     {
-        auto *column = new QWidget;
-        auto *layout = new QVBoxLayout(column);
-        layout->addWidget(view);
-        layout->addStretch(1);
-        area.setWidgetResizable(true);
-        area.setWidget(column);
+        setScrollingColumn(area, view);
         area.resize(viewSize);
     }
 };
@@ -248,14 +251,7 @@ int showReview()
     windowLayout->addWidget(tabs);
     std::vector<LazyWebView *> views;
     auto addTab = [&](QWidget *content, LazyWebView *view) {
-        auto *area = new QScrollArea;
-        auto *column = new QWidget;
-        auto *layout = new QVBoxLayout(column);
-        layout->addWidget(content);
-        layout->addStretch(1);
-        area->setWidgetResizable(true);
-        area->setWidget(column);
-        tabs->addTab(area, QString::number(tabs->count() + 1));
+        addScrollingTab(*tabs, content);
         views.push_back(view);
     };
     for (const QString &answer :
@@ -349,6 +345,13 @@ int main(int argc, char **argv)
         return showOnePage(arguments.at(2), arguments.value(3).toInt());
     if (arguments.size() >= 2 && arguments.at(1) == u"--review"_s)
         return showReview();
+    if (arguments.size() >= 2 && arguments.at(1) == u"--diagram"_s) {
+        WebPageEnvironment environment(BundledScripts::defaultDirectory());
+        DiagramPageTiming::timeCheck(environment,
+                                     MermaidRepair::repaired(SampleAnswers::flowchart()).value_or(QString()),
+                                     std::max(1, arguments.value(2, u"15"_s).toInt()));
+        return 0;
+    }
     const int rounds = arguments.size() >= 2 ? std::max(0, arguments.at(1).toInt()) : 7;
 
     const QString markdown = SampleAnswers::longAnswer(answerCharacters);
@@ -400,6 +403,13 @@ int main(int argc, char **argv)
             "time to settled height (median of %d): MarkdownWebView %.1f ms, bare QWebEngineView %.1f ms, ratio "
             "%.2f (goal <= 1.3)\n",
             rounds, viewMedian, bareMedian, viewMedian / bareMedian);
+
+    if (rounds > 0) {
+        pane.area.hide();
+        bare.hide();
+        DiagramPageTiming::timeCheck(
+            environment, MermaidRepair::repaired(SampleAnswers::flowchart()).value_or(QString()), std::max(rounds, 9));
+    }
 
     const ChildResult single = runChild({u"--show"_s, u"app"_s});
     const ChildResult bareChild =

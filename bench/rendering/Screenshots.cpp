@@ -2,6 +2,7 @@
 // writes PNGs, for judging the pages by eye. Run by hand under xvfb-run:
 //   rendering_screenshots <output folder>
 #include "SampleAnswers.h"
+#include "rendering/ScrollingColumn.h"
 #include "rendering/WebTestSupport.h"
 
 #include "rendering/BundledScripts.h"
@@ -43,15 +44,10 @@ void save(QWidget &widget, const QString &path)
 void shootMarkdown(WebPageEnvironment &environment, const QString &markdown, const QString &path)
 {
     QScrollArea area;
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(24, 24, 24, 24);
     auto *view = new MarkdownWebView(environment);
     view->setMarkdown(markdown);
-    layout->addWidget(view);
-    layout->addStretch(1);
-    area.setWidgetResizable(true);
-    area.setWidget(column);
+    setScrollingColumn(area, view)->setContentsMargins(24, 24, 24, 24);
+    QWidget *column = area.widget();
     area.resize(900, 1000);
     area.show();
     waitUntil([view] {

@@ -1,25 +1,25 @@
 #include "conversation/ConversationView.h"
 
 #include "appstate/AppState.h"
+#include "conversation/ChatChrome.h"
+#include "conversation/ConversationEmptyState.h"
 #include "conversation/ConversationTexts.h"
 #include "conversation/ConversationViewModel.h"
 #include "conversation/MessageListModel.h"
 #include "conversation/MessageRowDelegate.h"
 #include "conversation/QuestionEdit.h"
+#include "conversation/SessionActions.h"
 #include "conversation/SessionListModel.h"
 #include "conversation/SessionRowDelegate.h"
+#include "look/Icons.h"
+#include "look/UiStyle.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
-#include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
@@ -30,40 +30,17 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+using ChatChrome::separatorLine;
+using ChatChrome::setBackground;
 
-constexpr int minimumPieceIntervalMs = 30;
-
-QFrame *separatorLine()
-{
-    auto *line = new QFrame;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    QColor grey(Qt::gray);
-    grey.setAlphaF(0.15f);
-    palette.setColor(QPalette::Window, grey);
-    line->setPalette(palette);
-    return line;
-}
-
-void setBackground(QWidget *widget, QPalette::ColorRole role)
-{
-    widget->setAutoFillBackground(true);
-    widget->setBackgroundRole(role);
-}
-
-} // namespace
-
-ConversationView::ConversationView(ConversationViewModel &viewModel, AppState *appState, IconProvider icons,
-                                   QWidget *parent)
+ConversationView::ConversationView(ConversationViewModel &viewModel, AppState *appState, QWidget *parent)
     : QWidget(parent)
     , m_appState(appState)
-    , m_icons(std::move(icons))
     , m_viewModel(&viewModel)
     , m_sessionModel(new SessionListModel(this))
     , m_messageModel(new MessageListModel(this))
     , m_messageDelegate(new MessageRowDelegate(this))
+    , m_pieces([this](const QList<PieceThrottle::Piece> &pieces) { applyPieces(pieces); })
 {
     setObjectName(u"conversationView"_s);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -78,28 +55,24 @@ ConversationView::ConversationView(ConversationViewModel &viewModel, AppState *a
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
 
-    m_followTimer.setSingleShot(true);
-    m_followTimer.setInterval(followDelayMs);
-    connect(&m_followTimer, &QTimer::timeout, this, [this] {
-        // The user may have scrolled away meanwhile; then the list stays where they put it.
-        if (m_isAtBottom)
-            scrollToEnd(true);
-    });
+    connect(&m_follower, &EndFollower::followDue, this, [this] { scrollToEnd(true); });
     m_spinnerTimer.setInterval(80);
     connect(&m_spinnerTimer, &QTimer::timeout, this, [this] {
         m_messageDelegate->advanceSpinner();
         if (m_messageModel->rowCount() > m_messageModel->messageCount())
             m_messageList->update(m_messageModel->index(m_messageModel->messageCount()));
     });
-    m_pieceTimer.setSingleShot(true);
-    m_pieceTimer.setInterval(minimumPieceIntervalMs);
-    connect(&m_pieceTimer, &QTimer::timeout, this, &ConversationView::applyPendingPieces);
 
     ConversationViewModel *vm = m_viewModel;
     connect(vm, &ConversationViewModel::conversationsChanged, this, &ConversationView::onConversationsChanged);
     connect(vm, &ConversationViewModel::messageContentChanged, this, &ConversationView::onMessageContentChanged);
     connect(vm, &ConversationViewModel::selectedConversationIDChanged, this, &ConversationView::onSelectionChanged);
-    connect(vm, &ConversationViewModel::isWaitingResponseChanged, this, &ConversationView::updateInputState);
+    connect(vm, &ConversationViewModel::isWaitingResponseChanged, this, [this] {
+        // Once the answer is complete its last block is kept as a picture like every other.
+        if (!m_viewModel->isWaitingResponse())
+            m_messageDelegate->setGrowingMessage({});
+        updateInputState();
+    });
     connect(vm, &ConversationViewModel::apiErrorChanged, this, &ConversationView::updateBanner);
     connect(vm, &ConversationViewModel::inputMessageChanged, this, [this] {
         if (m_questionField->toPlainText() != m_viewModel->inputMessage())
@@ -134,12 +107,7 @@ ConversationView::~ConversationView() = default;
 
 QIcon ConversationView::icon(const QString &symbol) const
 {
-    if (m_icons) {
-        const QIcon provided = m_icons(symbol);
-        if (!provided.isNull())
-            return provided;
-    }
-    return drawnConversationIcon(symbol, palette().color(QPalette::ButtonText));
+    return Icons::icon(symbol, QPalette::ButtonText);
 }
 
 QWidget *ConversationView::buildConversationArea()
@@ -181,7 +149,13 @@ QWidget *ConversationView::buildConversationArea()
     m_messageList->viewport()->installEventFilter(this);
     setBackground(m_messageList->viewport(), QPalette::Window);
     m_contentStack->addWidget(m_messageList);
-    m_contentStack->addWidget(buildEmptyState());
+    m_emptyState = new ConversationEmptyState;
+    connect(m_emptyState, &ConversationEmptyState::suggestionChosen, this, [this](const QString &question) {
+        m_viewModel->setInputMessage(question);
+        m_questionField->setFocus();
+        m_questionField->moveCursor(QTextCursor::End);
+    });
+    m_contentStack->addWidget(m_emptyState);
     layout->addWidget(content, 1);
 
     m_jumpButton = new QToolButton(m_messageList);
@@ -192,18 +166,18 @@ QWidget *ConversationView::buildConversationArea()
     connect(m_jumpButton, &QToolButton::clicked, this, [this] { scrollToEnd(true); });
 
     QScrollBar *bar = m_messageList->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this] {
-        if (!m_scrollingByUs && !(m_scrollAnimation && m_scrollAnimation->state() == QAbstractAnimation::Running))
-            m_pinnedToEnd = false;
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar] {
+        const bool animating = m_scrollAnimation && m_scrollAnimation->state() == QAbstractAnimation::Running;
+        m_follower.valueChanged(bar->value(), bar->maximum(), animating);
         updateIsAtBottom();
     });
-    connect(bar, &QScrollBar::rangeChanged, this, [this] {
-        if (m_pinnedToEnd)
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar] {
+        if (m_follower.rangeChanged(bar->value(), bar->maximum()))
             scrollToEnd(false);
         updateIsAtBottom();
     });
     connect(m_messageDelegate, &MessageRowDelegate::estimatesCorrected, this, [this] {
-        if (m_pinnedToEnd)
+        if (m_follower.estimatesCorrected())
             scrollToEnd(false);
     });
 
@@ -243,70 +217,19 @@ QWidget *ConversationView::buildConversationArea()
     return area;
 }
 
-QWidget *ConversationView::buildEmptyState()
-{
-    m_emptyState = new QWidget;
-    m_emptyState->setObjectName(u"conversationEmptyState"_s);
-    setBackground(m_emptyState, QPalette::Window);
-    auto *outer = new QVBoxLayout(m_emptyState);
-    outer->setContentsMargins(24, 60, 24, 60);
-    auto *column = new QVBoxLayout;
-    column->setSpacing(14);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(6);
-    m_emptyTitle = new QLabel;
-    QFont title = m_emptyTitle->font();
-    title.setPointSizeF(title.pointSizeF() * 1.35);
-    title.setWeight(QFont::DemiBold);
-    m_emptyTitle->setFont(title);
-    m_emptySubtitle = new QLabel;
-    m_emptySubtitle->setForegroundRole(QPalette::PlaceholderText);
-    titles->addWidget(m_emptyTitle);
-    titles->addWidget(m_emptySubtitle);
-    column->addLayout(titles);
-    auto *divider = separatorLine();
-    column->addWidget(divider);
-    m_emptyTry = new QLabel;
-    m_emptyTry->setForegroundRole(QPalette::PlaceholderText);
-    column->addWidget(m_emptyTry);
-    auto *buttons = new QVBoxLayout;
-    buttons->setSpacing(10);
-    for (int i = 0; i < 3; ++i) {
-        auto *button = new QPushButton;
-        button->setObjectName(u"suggestionButton%1"_s.arg(i + 1));
-        button->setStyleSheet(u"text-align: left; padding: 6px 10px;"_s);
-        connect(button, &QPushButton::clicked, this, [this, i] {
-            m_viewModel->setInputMessage(ConversationTexts::suggestions().value(i));
-            m_questionField->setFocus();
-            m_questionField->moveCursor(QTextCursor::End);
-        });
-        buttons->addWidget(button);
-        m_suggestionButtons.append(button);
-    }
-    column->addLayout(buttons);
-    auto *row = new QHBoxLayout;
-    auto *limited = new QWidget;
-    limited->setMaximumWidth(MessageRowDelegate::maxTextWidth);
-    limited->setLayout(column);
-    row->addWidget(limited, 1, Qt::AlignLeft);
-    outer->addLayout(row);
-    outer->addStretch(1);
-    return m_emptyState;
-}
-
 QFrame *ConversationView::buildBanner()
 {
     auto *banner = new QFrame;
     banner->setObjectName(u"conversationErrorBanner"_s);
-    banner->setStyleSheet(u"#conversationErrorBanner { background: rgba(255, 149, 0, 30); border: 1px solid "
-                          u"rgba(255, 149, 0, 110); border-radius: 8px; }"_s);
+    const QColor orange = UiStyle::orange();
+    banner->setStyleSheet(u"#conversationErrorBanner { background: rgba(%1, %2, %3, 30); border: 1px solid "
+                          u"rgba(%1, %2, %3, 110); border-radius: 8px; }"_s.arg(orange.red())
+                              .arg(orange.green())
+                              .arg(orange.blue()));
     auto *layout = new QHBoxLayout(banner);
     layout->setContentsMargins(12, 8, 8, 8);
     m_bannerIcon = new QLabel;
-    m_bannerIcon->setPixmap(
-        drawnConversationIcon(u"exclamationmark.triangle.fill"_s, QColor(255, 149, 0)).pixmap(16, 16));
-    if (m_icons && !m_icons(u"exclamationmark.triangle.fill"_s).isNull())
-        m_bannerIcon->setPixmap(m_icons(u"exclamationmark.triangle.fill"_s).pixmap(16, 16));
+    m_bannerIcon->setPixmap(Icons::pixmap(u"exclamationmark.triangle.fill"_s, orange, 16, devicePixelRatioF()));
     m_bannerText = new QLabel;
     m_bannerText->setObjectName(u"conversationErrorText"_s);
     m_bannerText->setWordWrap(true);
@@ -374,14 +297,7 @@ void ConversationView::retranslate()
     m_jumpButton->setIcon(icon(u"arrow.down"_s));
     m_jumpButton->adjustSize();
     m_bannerButton->setText(ConversationTexts::dismiss());
-    m_emptyTitle->setText(ConversationTexts::startConversation());
-    m_emptySubtitle->setText(ConversationTexts::askAnything());
-    m_emptyTry->setText(ConversationTexts::tryAsking());
-    const QStringList suggestions = ConversationTexts::suggestions();
-    for (int i = 0; i < m_suggestionButtons.size(); ++i) {
-        m_suggestionButtons[i]->setText(suggestions.value(i));
-        m_suggestionButtons[i]->setIcon(icon(u"sparkle"_s));
-    }
+    m_emptyState->retranslate();
     m_questionField->setPlaceholderText(ConversationTexts::questionPrompt());
     m_questionField->setAccessibleName(ConversationTexts::questionPrompt());
     m_messageDelegate->clearCache();
@@ -402,7 +318,6 @@ void ConversationView::showEvent(QShowEvent *event)
     });
     if (m_firstShow) {
         m_firstShow = false;
-        m_pinnedToEnd = true;
         scrollToEnd(false);
     }
 }
@@ -444,37 +359,27 @@ void ConversationView::onSelectionChanged()
 void ConversationView::showCurrentSession()
 {
     // Pieces waiting to be drawn belong to the list as it was; the new state carries them.
-    m_pendingPieces.clear();
+    m_pieces.clear();
     const std::optional<ConversationSession> current = m_viewModel->currentConversation();
-    const std::optional<QUuid> id = current ? std::optional<QUuid>(current->id) : std::nullopt;
-    if (id != m_shownSessionID) {
-        m_shownSessionID = id;
-        m_pinnedToEnd = m_isAtBottom;
-    }
+    m_shownSessionID = current ? std::optional<QUuid>(current->id) : std::nullopt;
+    m_follower.sessionShown(m_shownSessionID);
     m_messageModel->setSession(current);
     selectRowOfCurrentSession();
     updateHeader();
     updateEmptyState();
-    lastMessageMayHaveChanged();
+    m_follower.lastMessageIs(m_messageModel->lastMessageID());
 }
 
 void ConversationView::onMessageContentChanged(const QUuid &sessionID, const QUuid &messageID)
 {
-    const QPair<QUuid, QUuid> key(sessionID, messageID);
-    if (!m_pendingPieces.contains(key))
-        m_pendingPieces.append(key);
-    if (!m_pieceTimer.isActive())
-        m_pieceTimer.start();
+    m_pieces.add(sessionID, messageID);
 }
 
-void ConversationView::applyPendingPieces()
+void ConversationView::applyPieces(const QList<PieceThrottle::Piece> &pieces)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const QList<QPair<QUuid, QUuid>> pending = std::exchange(m_pendingPieces, {});
     bool heightChanged = false;
     QList<QModelIndex> grown;
-    for (const auto &[sessionID, messageID] : pending) {
+    for (const auto &[sessionID, messageID] : pieces) {
         const std::optional<ConversationSession> session = m_viewModel->conversations().getSession(sessionID);
         if (!session)
             continue;
@@ -484,6 +389,7 @@ void ConversationView::applyPendingPieces()
         for (qsizetype i = session->messages.size() - 1; i >= 0; --i) {
             if (session->messages[i].id == messageID) {
                 m_messageModel->updateMessage(session->messages[i]);
+                m_messageDelegate->setGrowingMessage(messageID);
                 QStyleOptionViewItem option;
                 option.initFrom(m_messageList);
                 option.font = m_messageList->font();
@@ -503,8 +409,6 @@ void ConversationView::applyPendingPieces()
         for (const QModelIndex &index : std::as_const(grown))
             m_messageList->viewport()->repaint(m_messageList->visualRect(index));
     }
-    const int spent = int(clock.elapsed());
-    m_pieceTimer.setInterval(qMax(minimumPieceIntervalMs, 3 * spent));
 }
 
 void ConversationView::selectRowOfCurrentSession()
@@ -569,40 +473,26 @@ void ConversationView::sendOrStop()
 void ConversationView::updateIsAtBottom()
 {
     const QScrollBar *bar = m_messageList->verticalScrollBar();
-    // The end of the list lies (maximum - value) below the visible area.
-    const bool atBottom = bar->maximum() - bar->value() <= bottomSlack;
-    m_isAtBottom = atBottom;
-    if (!atBottom)
-        m_pinnedToEnd = false;
-    m_jumpButton->setVisible(!atBottom && m_contentStack->currentWidget() == m_messageList);
+    m_follower.setPosition(bar->value(), bar->maximum());
+    m_jumpButton->setVisible(!m_follower.isAtBottom() && m_contentStack->currentWidget() == m_messageList);
     if (m_jumpButton->isVisible())
         m_jumpButton->raise();
-}
-
-void ConversationView::lastMessageMayHaveChanged()
-{
-    const QUuid last = m_messageModel->lastMessageID();
-    if (last == m_lastMessageID)
-        return;
-    m_lastMessageID = last;
-    if (m_isAtBottom)
-        m_followTimer.start();
 }
 
 void ConversationView::scrollToEnd(bool animated)
 {
     QScrollBar *bar = m_messageList->verticalScrollBar();
-    m_pinnedToEnd = true;
     if (!animated) {
         if (m_scrollAnimation)
             m_scrollAnimation->stop();
-        m_scrollingByUs = true;
+        m_follower.ownScrollStarted();
         m_messageList->scrollToBottom();
         bar->setValue(bar->maximum());
-        m_scrollingByUs = false;
+        m_follower.ownScrollEnded(bar->value(), bar->maximum());
         updateIsAtBottom();
         return;
     }
+    m_follower.pin();
     if (!m_scrollAnimation) {
         m_scrollAnimation = new QPropertyAnimation(bar, "value", this);
         m_scrollAnimation->setDuration(200);
@@ -626,70 +516,7 @@ void ConversationView::placeJumpButton()
 void ConversationView::showSessionMenu(const QPoint &pos)
 {
     const QModelIndex index = m_sessionList->indexAt(pos);
-    if (!index.isValid())
-        return;
-    const QUuid id = m_sessionModel->idAt(index.row());
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setObjectName(u"conversationSessionMenu"_s);
-    menu->addAction(ConversationTexts::renameConversation(), this, [this, id] { showRenameDialog(id); });
-    menu->addSeparator();
-    QAction *remove = menu->addAction(ConversationTexts::deleteConversation(), this, [this, id] { confirmDelete(id); });
-    remove->setObjectName(u"deleteConversationAction"_s);
-    menu->popup(m_sessionList->viewport()->mapToGlobal(pos));
-}
-
-void ConversationView::confirmDelete(const QUuid &id)
-{
-    auto *box = new QMessageBox(QMessageBox::Warning, ConversationTexts::deleteQuestion(),
-                                ConversationTexts::cannotBeUndone(), QMessageBox::NoButton, this);
-    box->setObjectName(u"deleteConversationConfirmation"_s);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setText(ConversationTexts::deleteQuestion());
-    box->setInformativeText(ConversationTexts::cannotBeUndone());
-    QPushButton *confirm = box->addButton(ConversationTexts::deleteButton(), QMessageBox::DestructiveRole);
-    box->addButton(ConversationTexts::cancel(), QMessageBox::RejectRole);
-    connect(confirm, &QPushButton::clicked, this, [this, id] { m_viewModel->deleteConversation(id); });
-    box->open();
-}
-
-void ConversationView::showRenameDialog(const QUuid &id)
-{
-    const std::optional<ConversationSession> session = m_viewModel->conversations().getSession(id);
-    if (!session)
-        return;
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(u"renameConversationDialog"_s);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setWindowTitle(ConversationTexts::renameConversation());
-    dialog->setMinimumWidth(360);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(18, 18, 18, 18);
-    layout->setSpacing(14);
-    auto *heading = new QLabel(ConversationTexts::renameConversation());
-    QFont headline = heading->font();
-    headline.setWeight(QFont::DemiBold);
-    heading->setFont(headline);
-    auto *field = new QLineEdit(session->title);
-    field->setObjectName(u"renameConversationField"_s);
-    field->setAccessibleName(ConversationTexts::renameConversation());
-    auto *buttons = new QDialogButtonBox;
-    QPushButton *cancel = buttons->addButton(ConversationTexts::cancel(), QDialogButtonBox::RejectRole);
-    QPushButton *rename = buttons->addButton(ConversationTexts::renameButton(), QDialogButtonBox::AcceptRole);
-    cancel->setObjectName(u"renameCancelButton"_s);
-    rename->setObjectName(u"renameConfirmButton"_s);
-    rename->setDefault(true);
-    layout->addWidget(heading);
-    layout->addWidget(field);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, [this, dialog, field, id] {
-        m_viewModel->renameConversation(id, field->text());
-        dialog->accept();
-    });
-    dialog->open();
-    field->selectAll();
-    field->setFocus();
+    if (index.isValid())
+        SessionActions::showMenu(*m_viewModel, m_sessionModel->idAt(index.row()),
+                                 m_sessionList->viewport()->mapToGlobal(pos), this);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "conversation/ConversationIcons.h"
+#include "conversation/EndFollower.h"
+#include "conversation/PieceThrottle.h"
 #include "core/Records.h"
 
-#include <QElapsedTimer>
+#include <QIcon>
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
@@ -12,6 +13,7 @@
 #include <optional>
 
 class AppState;
+class ConversationEmptyState;
 class ConversationViewModel;
 class MessageListModel;
 class MessageRowDelegate;
@@ -36,19 +38,14 @@ class ConversationView : public QWidget
     Q_OBJECT
 
 public:
-    // Time after which a new last message is scrolled into view, and after which the question
-    // field takes the focus when the screen appears.
-    static constexpr int followDelayMs = 80;
+    // Time after which the question field takes the focus when the screen appears.
     static constexpr int focusDelayMs = 100;
-    // How far the end of the list may be below the visible area and still count as "at the end".
-    static constexpr int bottomSlack = 40;
 
-    ConversationView(ConversationViewModel &viewModel, AppState *appState, IconProvider icons = {},
-                     QWidget *parent = nullptr);
+    ConversationView(ConversationViewModel &viewModel, AppState *appState, QWidget *parent = nullptr);
     ~ConversationView() override;
 
     ConversationViewModel &viewModel() const { return *m_viewModel; }
-    bool isAtBottom() const { return m_isAtBottom; }
+    bool isAtBottom() const { return m_follower.isAtBottom(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -58,7 +55,6 @@ protected:
 private:
     QWidget *buildConversationArea();
     QWidget *buildSessionPane();
-    QWidget *buildEmptyState();
     QFrame *buildBanner();
 
     void retranslate();
@@ -66,7 +62,7 @@ private:
 
     void onConversationsChanged();
     void onMessageContentChanged(const QUuid &sessionID, const QUuid &messageID);
-    void applyPendingPieces();
+    void applyPieces(const QList<PieceThrottle::Piece> &pieces);
     void onSelectionChanged();
     void showCurrentSession();
     void updateHeader();
@@ -75,18 +71,15 @@ private:
     void updateEmptyState();
     void selectRowOfCurrentSession();
 
+    // Tells the follower where the list stands and shows the jump button when it is away from the end.
     void updateIsAtBottom();
-    void lastMessageMayHaveChanged();
     void scrollToEnd(bool animated);
     void placeJumpButton();
 
     void showSessionMenu(const QPoint &pos);
-    void confirmDelete(const QUuid &id);
-    void showRenameDialog(const QUuid &id);
     void sendOrStop();
 
     QPointer<AppState> m_appState;
-    IconProvider m_icons;
     ConversationViewModel *m_viewModel;
 
     SessionListModel *m_sessionModel;
@@ -99,11 +92,7 @@ private:
     QLabel *m_header = nullptr;
     QStackedLayout *m_contentStack = nullptr;
     QListView *m_messageList = nullptr;
-    QWidget *m_emptyState = nullptr;
-    QLabel *m_emptyTitle = nullptr;
-    QLabel *m_emptySubtitle = nullptr;
-    QLabel *m_emptyTry = nullptr;
-    QList<QPushButton *> m_suggestionButtons;
+    ConversationEmptyState *m_emptyState = nullptr;
     QToolButton *m_jumpButton = nullptr;
     QFrame *m_banner = nullptr;
     QLabel *m_bannerIcon = nullptr;
@@ -112,20 +101,10 @@ private:
     QuestionEdit *m_questionField = nullptr;
     QToolButton *m_sendButton = nullptr;
 
-    bool m_isAtBottom = true;
-    // Set while the list was scrolled to its end by us and the user has not scrolled since:
-    // corrected row heights then keep the end in view.
-    bool m_pinnedToEnd = true;
-    bool m_scrollingByUs = false;
-    QUuid m_lastMessageID;
+    EndFollower m_follower;
     std::optional<QUuid> m_shownSessionID;
-    QTimer m_followTimer;
     QPropertyAnimation *m_scrollAnimation = nullptr;
     QTimer m_spinnerTimer;
-
-    // Streamed pieces are applied to the screen at most this often, more rarely when redrawing
-    // the growing answer is slow (a very long answer).
-    QTimer m_pieceTimer;
-    QList<QPair<QUuid, QUuid>> m_pendingPieces;
+    PieceThrottle m_pieces;
     bool m_firstShow = true;
 };

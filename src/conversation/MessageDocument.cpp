@@ -1,5 +1,7 @@
 #include "conversation/MessageDocument.h"
 
+#include "look/ExternalLinks.h"
+
 #include "core/L.h"
 
 #include <QFont>
@@ -93,8 +95,7 @@ QStringList MessageDocument::contentBlocks(const QString &content)
 
 bool MessageDocument::isOpenableLink(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http"_s || scheme == u"https"_s || scheme == u"mailto"_s);
+    return ExternalLinks::mayOpen(url);
 }
 
 QVariant MessageDocument::loadResource(int, const QUrl &)

@@ -29,7 +29,6 @@ public:
 
     const std::optional<QUuid> &sessionID() const { return m_sessionID; }
     int messageCount() const { return int(m_messages.size()); }
-    const ConversationMessage &messageAt(int row) const { return m_messages[row]; }
     bool isThinkingRow(int row) const { return m_thinking && row == m_messages.size(); }
     // Id of the last message: when it changes the list may follow the end.
     QUuid lastMessageID() const { return m_messages.isEmpty() ? QUuid() : m_messages.last().id; }

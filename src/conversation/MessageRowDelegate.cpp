@@ -1,10 +1,10 @@
 #include "conversation/MessageRowDelegate.h"
-#include "conversation/ChatFonts.h"
 
 #include "conversation/ConversationTexts.h"
 #include "conversation/MessageDocument.h"
 #include "conversation/MessageListModel.h"
 #include "core/L.h"
+#include "look/UiStyle.h"
 
 #include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
@@ -12,10 +12,12 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QTimer>
 #include <QToolTip>
 
@@ -36,7 +38,7 @@ bool isAssistant(const QModelIndex &index)
 
 int headerHeight(const QFont &base)
 {
-    return qMax(QFontMetrics(ChatFonts::emphasis(base)).height(), copyButtonSize);
+    return qMax(QFontMetrics(UiStyle::emphasis(base)).height(), copyButtonSize);
 }
 
 int textWidthFor(int rowWidth)
@@ -44,6 +46,24 @@ int textWidthFor(int rowWidth)
     const int available = rowWidth - 2 * MessageRowDelegate::sideMargin - MessageRowDelegate::avatarSize -
                           MessageRowDelegate::avatarSpacing - 2 * MessageRowDelegate::bubblePaddingX;
     return qBound(60, available, MessageRowDelegate::maxTextWidth);
+}
+
+QColor bubbleTint(const QPalette &palette)
+{
+    QColor tint = palette.color(QPalette::Highlight);
+    tint.setAlphaF(0.12f);
+    return tint;
+}
+
+// An opaque colour with a translucent one drawn over it, as the painter blends them.
+QColor blended(const QColor &below, const QColor &over)
+{
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(below);
+    QPainter painter(&pixel);
+    painter.fillRect(pixel.rect(), over);
+    painter.end();
+    return pixel.pixelColor(0, 0);
 }
 
 } // namespace
@@ -55,6 +75,7 @@ MessageRowDelegate::MessageRowDelegate(QObject *parent)
 void MessageRowDelegate::clearCache()
 {
     m_layouts.clear();
+    m_pictures.clear();
 }
 
 void MessageRowDelegate::setRowWidth(int width)
@@ -66,18 +87,45 @@ bool MessageRowDelegate::measure(const QStyleOptionViewItem &option, const QMode
 {
     if (index.data(MessageListModel::IsThinkingRowRole).toBool())
         return false;
+    // The caller lays the list out again when the height changed; no second layout is scheduled.
     const QSize before = layoutFor(option, index, false).size;
-    return layoutFor(option, index, true).size != before;
+    return layoutFor(option, index, true, false).size != before;
 }
 
-void MessageRowDelegate::forget(const QUuid &id)
+void MessageRowDelegate::follow(const QAbstractItemModel *model) const
 {
-    m_layouts.remove(id);
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_layouts.clear();
+    m_pictures.clear();
+    m_model = model;
+    // Only the rows that go are looked at, so removing one message costs one lookup.
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &parent, int first, int last) {
+                if (parent.isValid())
+                    return;
+                for (int row = first; row <= last; ++row)
+                    forgetPictures(m_layouts.take(m_model->index(row, 0).data(MessageListModel::IdRole).toUuid()));
+            });
+    // A reset (another session) keeps only the layouts of messages that are still shown.
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_layouts.isEmpty())
+            return;
+        QSet<QUuid> shown;
+        for (int row = 0, rows = m_model->rowCount(); row < rows; ++row)
+            shown.insert(m_model->index(row, 0).data(MessageListModel::IdRole).toUuid());
+        m_layouts.removeIf([this, &shown](const auto &entry) {
+            if (shown.contains(entry.key()))
+                return false;
+            forgetPictures(entry.value());
+            return true;
+        });
+    });
 }
 
 QSize MessageRowDelegate::thinkingRowSize(const QStyleOptionViewItem &option) const
 {
-    const int text = QFontMetrics(ChatFonts::caption(option.font)).height();
+    const int text = QFontMetrics(UiStyle::smaller(option.font)).height();
     return {m_rowWidth, 2 * rowGap + 2 * 10 + qMax(text, 14)};
 }
 
@@ -120,7 +168,11 @@ void MessageRowDelegate::computeExact(Layout &layout, const QStyleOptionViewItem
         block.markdown = texts[i];
         if (i < layout.blocks.size() && layout.blocks[i].markdown == texts[i] && !placeholder) {
             block.document = layout.blocks[i].document;
+            block.serial = layout.blocks[i].serial;
         } else {
+            if (i < layout.blocks.size())
+                m_pictures.remove(layout.blocks[i].serial);
+            block.serial = m_nextSerial++;
             block.document.reset(new MessageDocument);
             block.document->setDefaultFont(option.font);
             if (placeholder)
@@ -132,12 +184,14 @@ void MessageRowDelegate::computeExact(Layout &layout, const QStyleOptionViewItem
             block.document->setTextWidth(maxWidth);
         blocks.append(block);
     }
+    for (qsizetype i = texts.size(); i < layout.blocks.size(); ++i)
+        m_pictures.remove(layout.blocks[i].serial);
     int ideal = 0;
     for (const Block &block : std::as_const(blocks))
         ideal = qMax(ideal, qMin(maxWidth, int(std::ceil(block.document->idealWidth()))));
     const int header = headerHeight(option.font);
-    const QFontMetrics nameMetrics(ChatFonts::emphasis(option.font));
-    const QFontMetrics captionMetrics(ChatFonts::caption(option.font));
+    const QFontMetrics nameMetrics(UiStyle::emphasis(option.font));
+    const QFontMetrics captionMetrics(UiStyle::smaller(option.font));
     const int headerWidth = nameMetrics.horizontalAdvance(L::text(u"你"_s, u"You"_s) + u"AI"_s) +
                             captionMetrics.horizontalAdvance(u"00:00 PM"_s) + copyButtonSize + 24;
     const int textWidth = qMin(maxWidth, qMax(ideal, headerWidth));
@@ -166,8 +220,11 @@ void MessageRowDelegate::computeExact(Layout &layout, const QStyleOptionViewItem
 }
 
 const MessageRowDelegate::Layout &MessageRowDelegate::layoutFor(const QStyleOptionViewItem &option,
-                                                                const QModelIndex &index, bool exact) const
+                                                                const QModelIndex &index, bool exact,
+                                                                bool relayoutWhenChanged) const
 {
+    if (index.model() != m_model)
+        follow(index.model());
     const QUuid id = index.data(MessageListModel::IdRole).toUuid();
     Layout &layout = m_layouts[id];
     const QString content = index.data(MessageListModel::ContentRole).toString();
@@ -189,7 +246,7 @@ const MessageRowDelegate::Layout &MessageRowDelegate::layoutFor(const QStyleOpti
         const QSize before = layout.size;
         const bool wasMeasured = layout.measured;
         computeExact(layout, option, index);
-        if (layout.size != before)
+        if (layout.size != before && relayoutWhenChanged)
             scheduleRelayout(!wasMeasured);
     }
     return layout;
@@ -240,18 +297,17 @@ void MessageRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setPen(Qt::NoPen);
     painter->setBrush(circle);
     painter->drawEllipse(avatar);
-    QFont letterFont = ChatFonts::emphasis(option.font);
+    QFont letterFont = UiStyle::emphasis(option.font);
     painter->setFont(letterFont);
-    painter->setPen(layout.fromUser ? QColor(Qt::white) : palette.color(QPalette::PlaceholderText));
+    painter->setPen(layout.fromUser ? palette.color(QPalette::HighlightedText)
+                                    : palette.color(QPalette::PlaceholderText));
     const QString author = layout.fromUser ? ConversationTexts::you() : u"AI"_s;
     painter->drawText(avatar, Qt::AlignCenter, author.left(1));
 
     // Bubble: plain for answers, tinted for questions.
     if (layout.fromUser) {
-        QColor tint = palette.color(QPalette::Highlight);
-        tint.setAlphaF(0.12f);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(tint);
+        painter->setBrush(bubbleTint(palette));
         painter->drawRoundedRect(layout.bubble, 12, 12);
     }
 
@@ -263,7 +319,7 @@ void MessageRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setFont(letterFont);
     const int nameWidth = QFontMetrics(letterFont).horizontalAdvance(author);
     painter->drawText(headerRect, Qt::AlignLeft | Qt::AlignVCenter, author);
-    painter->setFont(ChatFonts::caption(option.font));
+    painter->setFont(UiStyle::smaller(option.font));
     const QString time = QLocale().toString(
         index.data(MessageListModel::TimestampRole).toDateTime().toLocalTime().time(), QLocale::ShortFormat);
     painter->drawText(headerRect.adjusted(nameWidth + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, time);
@@ -289,9 +345,18 @@ void MessageRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     // Only the part of a long answer that is on screen is drawn.
     const QRect shown = option.widget ? option.rect.intersected(option.widget->rect()) : option.rect;
     const QRect shownInText = shown.translated(-option.rect.topLeft() - layout.text.topLeft());
-    for (const Block &block : layout.blocks) {
+    // The text sits on the list's background, or on the question's tinted bubble.
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    QColor background = palette.color(view ? view->viewport()->backgroundRole() : QPalette::Window);
+    if (layout.fromUser)
+        background = blended(background, bubbleTint(palette));
+    const bool growing = index.data(MessageListModel::IdRole).toUuid() == m_growingMessage;
+    for (qsizetype i = 0; i < layout.blocks.size(); ++i) {
+        const Block &block = layout.blocks[i];
         const QRect blockRect(0, block.top, layout.text.width(), int(std::ceil(block.document->size().height())));
         if (!blockRect.intersects(shownInText))
+            continue;
+        if (!(growing && i == layout.blocks.size() - 1) && drawPicture(painter, block, context.palette, background))
             continue;
         painter->save();
         painter->translate(0, block.top);
@@ -305,7 +370,7 @@ void MessageRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 void MessageRowDelegate::paintThinkingRow(QPainter *painter, const QStyleOptionViewItem &option,
                                           const QModelIndex &index) const
 {
-    const QFont font = ChatFonts::caption(option.font);
+    const QFont font = UiStyle::smaller(option.font);
     const QString text = index.data(Qt::DisplayRole).toString();
     const int textWidth = QFontMetrics(font).horizontalAdvance(text);
     const QSize size = thinkingRowSize(option);
@@ -400,4 +465,45 @@ QString MessageRowDelegate::anchorAt(const Layout &layout, const QPoint &inText)
             return block.document->documentLayout()->anchorAt(inBlock);
     }
     return {};
+}
+
+bool MessageRowDelegate::drawPicture(QPainter *painter, const Block &block, const QPalette &colours,
+                                     const QColor &background) const
+{
+    // A copy is exact only at a whole pixel ratio and a whole-pixel offset.
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const QTransform &transform = painter->deviceTransform();
+    if (ratio != std::floor(ratio) || transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy()))
+        return false;
+    const QSize size(int(std::ceil(block.document->textWidth())), int(std::ceil(block.document->size().height())));
+    const qsizetype bytes = qsizetype(size.width() * ratio) * qsizetype(size.height() * ratio) * 4;
+    if (size.isEmpty() || bytes > largestPictureBytes)
+        return false;
+    const QRgb text = colours.color(QPalette::Text).rgba();
+    const QRgb link = colours.color(QPalette::Link).rgba();
+    const Picture *picture = m_pictures.object(block.serial);
+    if (!picture || picture->size != size || picture->ratio != ratio || picture->text != text ||
+        picture->link != link || picture->background != background.rgba()) {
+        auto *drawn = new Picture{QPixmap(size * ratio), size, ratio, text, link, background.rgba()};
+        drawn->pixmap.setDevicePixelRatio(ratio);
+        // Drawn on the colour it will sit on, so that text is smoothed exactly as when drawn directly.
+        drawn->pixmap.fill(background);
+        QPainter onPicture(&drawn->pixmap);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = colours;
+        block.document->documentLayout()->draw(&onPicture, context);
+        onPicture.end();
+        picture = drawn;
+        if (!m_pictures.insert(block.serial, drawn, qMax<qsizetype>(1, bytes / 1024)))
+            return false; // over the budget on its own: nothing is kept, and the block is drawn directly
+    }
+    painter->drawPixmap(QPoint(0, block.top), picture->pixmap);
+    return true;
+}
+
+void MessageRowDelegate::forgetPictures(const Layout &layout) const
+{
+    for (const Block &block : layout.blocks)
+        m_pictures.remove(block.serial);
 }

@@ -1,7 +1,7 @@
 #include "conversation/SessionRowDelegate.h"
-#include "conversation/ChatFonts.h"
 
 #include "conversation/SessionListModel.h"
+#include "look/UiStyle.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -40,8 +40,8 @@ QStringList twoLines(const QString &text, const QFont &font, int width)
 
 QSize SessionRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    const int title = QFontMetrics(ChatFonts::emphasis(option.font)).height();
-    const int caption = QFontMetrics(ChatFonts::caption(option.font)).lineSpacing();
+    const int title = QFontMetrics(UiStyle::emphasis(option.font)).height();
+    const int caption = QFontMetrics(UiStyle::smaller(option.font)).lineSpacing();
     return {160, 2 * paddingY + title + lineGap + 2 * caption};
 }
 
@@ -60,10 +60,10 @@ void SessionRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QRect inner = option.rect.adjusted(paddingX, paddingY, -paddingX, -paddingY);
 
     painter->save();
-    const QFont caption = ChatFonts::caption(option.font);
+    const QFont caption = UiStyle::smaller(option.font);
     const QString time = index.data(SessionListModel::TimeRole).toString();
     const int timeWidth = QFontMetrics(caption).horizontalAdvance(time);
-    const QFont title = ChatFonts::emphasis(option.font);
+    const QFont title = UiStyle::emphasis(option.font);
     const int titleHeight = QFontMetrics(title).height();
     const QRect titleRect(inner.left(), inner.top(), inner.width() - timeWidth - 6, titleHeight);
     painter->setFont(title);

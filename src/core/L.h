@@ -28,7 +28,6 @@ QString errorUnsupportedFileType(const QString &extension);
 QString errorDocumentTooLarge(qint64 estimatedTokens, qint64 limit);
 
 // Texts that are fixed in one language whatever the interface language is.
-inline const QString settingsCommandTitle = QStringLiteral("设置");
 inline const QString newReviewTitle = QStringLiteral("新的审阅");
 inline const QString firstConversationTitle = QStringLiteral("对话1");
 inline const QString appStateMissing = QStringLiteral("内部状态未准备就绪。");

@@ -42,7 +42,8 @@ template <> struct Of<ReviewOutputs> {
                                      field("detailedFindings", &ReviewOutputs::detailedFindings),
                                      field("foundationAudit", &ReviewOutputs::foundationAudit),
                                      field("legalAudit", &ReviewOutputs::legalAudit),
-                                     field("mermaidFlowchart", &ReviewOutputs::mermaidFlowchart)};
+                                     field("mermaidFlowchart", &ReviewOutputs::mermaidFlowchart),
+                                     field("mermaidFlowchartRepaired", &ReviewOutputs::mermaidFlowchartRepaired)};
 };
 
 template <> struct Of<ConversationMessage> {

@@ -31,6 +31,10 @@ struct ReviewOutputs {
     QString legalAudit;
     QString detailedFindings;
     QString auditSummary;
+    // The Mermaid code that drew when the model's own flowchart did not (its answer to a repair
+    // round, or a regenerated flowchart), already repaired and checked by the page. The model's
+    // original answer stays in mermaidFlowchart; absent for every flowchart that drew as written.
+    std::optional<QString> mermaidFlowchartRepaired = std::nullopt;
 
     friend bool operator==(const ReviewOutputs &, const ReviewOutputs &) = default;
 };

@@ -34,8 +34,6 @@ public:
     Kind kind() const { return m_kind; }
     // The extension of unsupportedFileType, the message of serviceError; empty otherwise.
     const QString &text() const { return m_text; }
-    qint64 estimatedTokens() const { return m_estimatedTokens; }
-    qint64 limit() const { return m_limit; }
 
     // The user-facing text in the current interface language, produced when asked for.
     QString errorDescription() const;

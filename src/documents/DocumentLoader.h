@@ -22,8 +22,6 @@ public:
     // The kind named by the file name's extension, or nothing for any other or no extension.
     static std::optional<DocumentKind> detectDocumentKind(const QString &path);
 
-    const TokenEstimator &tokenEstimator() const { return m_tokenEstimator; }
-
 private:
     QString loadPlainText(const QString &from) const;
     QString loadPDF(const QString &from) const;

@@ -39,6 +39,13 @@ QString PromptTemplates::mermaid(const QString &documentText, AppLanguage langua
     return piece(u"mermaid_opening"_s + s) + documentText + piece(u"mermaid_closing"_s + s);
 }
 
+QString PromptTemplates::flowchartRepair(const QString &code, const QString &parserError, AppLanguage language) const
+{
+    const QString s = suffix(language);
+    return piece(u"flowchart_repair_opening"_s + s) + parserError.trimmed() + piece(u"flowchart_repair_middle"_s + s) +
+           code.trimmed() + piece(u"flowchart_repair_closing"_s + s);
+}
+
 QString PromptTemplates::contractOverview(const QString &documentText, AppLanguage language) const
 {
     const QString s = suffix(language);

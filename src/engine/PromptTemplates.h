@@ -17,6 +17,9 @@ public:
 
     // Flowchart prompt: opening, document text, closing.
     QString mermaid(const QString &documentText, AppLanguage language) const;
+    // The flowchart's repair round: an instruction of ours, the parser's error, the code that did
+    // not parse in a mermaid fence. Asks for the corrected code only.
+    QString flowchartRepair(const QString &code, const QString &parserError, AppLanguage language) const;
     // Contract overview prompt: opening, document text, closing.
     QString contractOverview(const QString &documentText, AppLanguage language) const;
 

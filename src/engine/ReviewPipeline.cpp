@@ -1,8 +1,6 @@
 #include "engine/ReviewPipeline.h"
 
 #include "engine/FailureText.h"
-#include "engine/PromptTemplates.h"
-#include "engine/ReviewService.h"
 #include "engine/TransportError.h"
 
 #include <QUuid>
@@ -58,20 +56,16 @@ QString joinDetailedFindings(const QStringList &auditAnswers)
     return kept.join(u"\n\n"_s);
 }
 
-QCoro::Task<ReviewResult> run(const ReviewService &service, LoadedDocument document, QString documentName,
-                              QString position, QString additionalRequest, Settings settings, Credentials credentials,
+QCoro::Task<ReviewResult> run(SendStage send, PromptTemplates prompts, LoadedDocument document, QString documentName,
+                              QString position, QString additionalRequest, AppLanguage language,
                               CancellationToken cancellation)
 {
-    if (credentials.apiKey.trimmed().isEmpty())
-        throw ReviewError::missingAPIKey();
     const QString stance = position.trimmed();
     if (stance.isEmpty())
         throw ReviewError::missingReviewPosition();
     // The audit builders trim the requirements and put the placeholder in for empty ones.
     const QString &requirements = additionalRequest;
 
-    const PromptTemplates &prompts = service.prompts();
-    const AppLanguage language = settings.language;
     const QString &text = document.text;
     const std::array<QString, 5> stagePrompts = {
         prompts.mermaid(text, language),
@@ -84,17 +78,12 @@ QCoro::Task<ReviewResult> run(const ReviewService &service, LoadedDocument docum
     // The stages share one cancellation of their own, so that a failed stage can stop the others
     // without touching the caller's token; cancelling the caller's token stops them all too.
     CancellationSource stageCancellation(cancellation);
-    auto send = [&](const QString &prompt, const CancellationToken &token) {
-        // The untrimmed key is what the requests send.
-        return service.sendRequest(prompt, stageTemperature, settings.provider.chatModel, settings, credentials,
-                                   language, token);
-    };
 
     // Calling a coroutine starts it: all five requests are in flight before the first wait.
     std::vector<QCoro::Task<QString>> stages;
     stages.reserve(stagePrompts.size());
-    for (const QString &prompt : stagePrompts)
-        stages.push_back(send(prompt, stageCancellation.token()));
+    for (std::size_t i = 0; i < stagePrompts.size(); ++i)
+        stages.push_back(send(Stage(i), stagePrompts[i], stageCancellation.token()));
 
     std::array<QString, 5> answers;
     std::exception_ptr failure;
@@ -130,7 +119,7 @@ QCoro::Task<ReviewResult> run(const ReviewService &service, LoadedDocument docum
     std::exception_ptr summaryFailure;
     try {
         const QString summaryPrompt = prompts.auditSummary(text, detailedFindings, stance, language);
-        QCoro::Task<QString> summaryRequest = send(summaryPrompt, cancellation);
+        QCoro::Task<QString> summaryRequest = send(Stage::summary, summaryPrompt, cancellation);
         summary = co_await summaryRequest;
     } catch (...) {
         summaryFailure = std::current_exception();

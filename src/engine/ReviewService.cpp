@@ -34,11 +34,6 @@ ReviewService::ReviewService(QNetworkAccessManager *network, Configuration confi
     , m_configuration(configuration)
 {}
 
-std::optional<QUrl> ReviewService::makeCompletionsURL(const QString &baseURL)
-{
-    return ::makeCompletionsURL(baseURL);
-}
-
 QCoro::Task<QString> ReviewService::sendRequest(QString prompt, double temperature, QString modelName,
                                                 Settings settings, Credentials credentials, AppLanguage language,
                                                 CancellationToken cancellation) const
@@ -146,10 +141,43 @@ QCoro::Task<ReviewResult> ReviewService::performReview(LoadedDocument document, 
                                                        QString additionalRequest, Settings settings,
                                                        Credentials credentials, CancellationToken cancellation) const
 {
+    // The key is checked before the stance that the pipeline checks.
+    if (credentials.apiKey.trimmed().isEmpty())
+        throw ReviewError::missingAPIKey();
+    // Every stage request goes out with the chat model and the untrimmed key.
+    ReviewPipeline::SendStage send = [this, settings, credentials](ReviewPipeline::Stage, QString prompt,
+                                                                   CancellationToken token) {
+        return sendRequest(std::move(prompt), ReviewPipeline::stageTemperature, settings.provider.chatModel, settings,
+                           credentials, settings.language, std::move(token));
+    };
     // The arguments are built outside the co_await: GCC 12 mishandles temporaries with destructors
     // inside one.
     QCoro::Task<ReviewResult> review = ReviewPipeline::run(
-        *this, std::move(document), std::move(documentName), std::move(position), std::move(additionalRequest),
-        std::move(settings), std::move(credentials), std::move(cancellation));
+        std::move(send), m_prompts, std::move(document), std::move(documentName), std::move(position),
+        std::move(additionalRequest), settings.language, std::move(cancellation));
     co_return co_await review;
+}
+
+QCoro::Task<QString> ReviewService::repairFlowchart(QString code, QString parserError, Settings settings,
+                                                    Credentials credentials, CancellationToken cancellation) const
+{
+    if (credentials.apiKey.trimmed().isEmpty())
+        throw ReviewError::missingAPIKey();
+    QString prompt = m_prompts.flowchartRepair(code, parserError, settings.language);
+    QCoro::Task<QString> answer =
+        sendRequest(std::move(prompt), flowchartRepairTemperature, settings.provider.chatModel, settings, credentials,
+                    settings.language, std::move(cancellation));
+    co_return co_await answer;
+}
+
+QCoro::Task<QString> ReviewService::regenerateFlowchart(QString contractText, Settings settings,
+                                                        Credentials credentials, CancellationToken cancellation) const
+{
+    if (credentials.apiKey.trimmed().isEmpty())
+        throw ReviewError::missingAPIKey();
+    QString prompt = m_prompts.mermaid(contractText, settings.language);
+    QCoro::Task<QString> answer =
+        sendRequest(std::move(prompt), ReviewPipeline::stageTemperature, settings.provider.chatModel, settings,
+                    credentials, settings.language, std::move(cancellation));
+    co_return co_await answer;
 }

@@ -57,8 +57,6 @@ public:
     QNetworkAccessManager *network() const { return m_network; }
     const PromptTemplates &prompts() const { return m_prompts; }
 
-    static std::optional<QUrl> makeCompletionsURL(const QString &baseURL);
-
     // Sends one prompt under the review system prompt of `language` and returns the trimmed
     // answer. Only settings.provider.baseURL is read from the settings.
     QCoro::Task<QString> sendRequest(QString prompt, double temperature, QString modelName, Settings settings,
@@ -81,10 +79,22 @@ public:
                                                            PieceCallback onResponse,
                                                            CancellationToken cancellation = {}) const;
 
-    // Reviews one contract: five stages at once, then the summary. See ReviewPipeline.h.
+    // Reviews one contract: the key is checked, then ReviewPipeline::run sends every stage request
+    // through sendRequest (see ReviewPipeline.h).
     QCoro::Task<ReviewResult> performReview(LoadedDocument document, QString documentName, QString position,
                                             QString additionalRequest, Settings settings, Credentials credentials,
                                             CancellationToken cancellation = {}) const;
+
+    // The flowchart alone, after a review: asks the review model to correct code that did not
+    // parse (the repair instruction, the parser's error, the code), or for the flowchart stage
+    // again over the contract text. Both check the key first and return the trimmed answer; the
+    // answer is model text to be repaired and checked like any flowchart answer.
+    // A correction should change as little as it can.
+    static constexpr double flowchartRepairTemperature = 0.2;
+    QCoro::Task<QString> repairFlowchart(QString code, QString parserError, Settings settings, Credentials credentials,
+                                         CancellationToken cancellation = {}) const;
+    QCoro::Task<QString> regenerateFlowchart(QString contractText, Settings settings, Credentials credentials,
+                                             CancellationToken cancellation = {}) const;
 
     // How long a transfer may go without moving data before it fails (60 seconds; tests shorten it).
     void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }

@@ -21,8 +21,6 @@ public:
     // The unterminated last line at the end of the stream, if any bytes are left.
     QByteArray takeRemainder();
 
-    bool overflowed() const { return m_overflowed; }
-
 private:
     qsizetype m_maxLineBytes;
     QByteArray m_pending;               // start of a line that the previous chunks did not end

@@ -38,7 +38,6 @@ public:
     void finish();
 
     int totalDataLines() const { return m_totalDataLines; }
-    int thinkingChunks() const { return m_thinkingChunks; }
     int responseChunks() const { return m_responseChunks; }
 
 private:

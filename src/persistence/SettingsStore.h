@@ -18,8 +18,6 @@ public:
     // Writes all five values; nothing else is written and nothing removed.
     void save(const Settings &settings) const;
 
-    QSettings *defaults() const { return m_defaults; }
-
     const QString languageKey = QStringLiteral("app_language");
     const QString providerModeKey = QStringLiteral("provider_mode");
     const QString providerBaseURLKey = QStringLiteral("provider_base_url");

@@ -18,6 +18,20 @@ Q_SIGNALS:
     void received(const QVariant &body);
 };
 
+// Behind window.webkit.messageHandlers.diagramStatus (diagram pages only): post(status), where
+// status is {page, drawn, line, message, expected}, plain data checked by the page's bridges.
+class DiagramStatusBridge : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE void post(const QVariant &body) { Q_EMIT received(body); }
+
+Q_SIGNALS:
+    void received(const QVariant &body);
+};
+
 // Receives the address of a link the bridge saw clicked (a trusted click event); the page checks
 // against what the view saw of the user before anything opens.
 class LinkClickBridge : public QObject

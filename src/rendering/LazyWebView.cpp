@@ -132,6 +132,7 @@ void LazyWebView::createWebView()
     auto *links = new LinkClickBridge(m_page);
     channel->registerObject(u"externalLink"_s, links);
     connect(links, &LinkClickBridge::clicked, m_page, &ResultWebPage::openLink);
+    registerChannelObjects(*channel);
     // The channel lives in the bridge's own script world: page scripts cannot reach it.
     m_page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
     m_webView->setPage(m_page);

@@ -9,6 +9,7 @@
 class ContentHeightBridge;
 class PassthroughWebView;
 class QTimer;
+class QWebChannel;
 class ResultWebPage;
 class WebPageEnvironment;
 
@@ -61,7 +62,12 @@ protected:
     // Loads the current page again (before the first show there is nothing to load yet).
     void reload();
     virtual QString pageHtml() const = 0;
+    // Before the page first loads: a view whose page says more than its height registers the
+    // objects for that here.
+    virtual void registerChannelObjects(QWebChannel &channel) { Q_UNUSED(channel) }
     virtual void webViewCreated() {}
+    // The address the view loaded last (its current document), empty before the first load.
+    const QUrl &currentUrl() const { return m_currentUrl; }
     virtual void pageLoadFinished() {}
     WebPageEnvironment &environment() const { return m_environment; }
 

@@ -1,11 +1,12 @@
 #include "rendering/LinkOpenGate.h"
 
+#include "look/ExternalLinks.h"
+
 using namespace Qt::StringLiterals;
 
 bool LinkOpenGate::opensExternally(const QUrl &url)
 {
-    const QString scheme = url.scheme();
-    return url.isValid() && (scheme == u"http"_s || scheme == u"https"_s || scheme == u"mailto"_s);
+    return ExternalLinks::mayOpen(url);
 }
 
 void LinkOpenGate::noteUserActivation(qint64 nowMs)

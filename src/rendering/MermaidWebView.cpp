@@ -1,11 +1,13 @@
 #include "rendering/MermaidWebView.h"
 
 #include "rendering/ContentHeight.h"
+#include "rendering/ContentHeightBridge.h"
 #include "rendering/PassthroughWebView.h"
 #include "rendering/ResultWebPage.h"
 #include "rendering/WebPageEnvironment.h"
 
 #include <QPointer>
+#include <QWebChannel>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +30,8 @@ MermaidWebView::MermaidWebView(WebPageEnvironment &environment, MermaidWebViewLa
 void MermaidWebView::setMermaidDiagram(const QString &diagram)
 {
     m_mermaidDiagram = diagram;
+    m_drawState = DrawState::pending;
+    m_parseError.reset();
     reload();
 }
 
@@ -41,7 +45,33 @@ void MermaidWebView::setMagnification(double magnification)
 
 QString MermaidWebView::pageHtml() const
 {
-    return MermaidPage::html(m_mermaidDiagram, m_layout, environment().scriptDirectory());
+    return MermaidPage::html(m_mermaidDiagram, m_layout, environment().scriptDirectory(),
+                             m_parseFirst ? MermaidPage::Check::parseFirst : MermaidPage::Check::none);
+}
+
+void MermaidWebView::registerChannelObjects(QWebChannel &channel)
+{
+    auto *status = new DiagramStatusBridge(&channel);
+    channel.registerObject(u"diagramStatus"_s, status);
+    // Applied from the event loop, after the call that delivered the message has returned.
+    connect(status, &DiagramStatusBridge::received, this, &MermaidWebView::takeStatus, Qt::QueuedConnection);
+}
+
+void MermaidWebView::takeStatus(const QVariant &body)
+{
+    // Only the document of the current code counts: one replaced since may still be reporting.
+    const QVariantMap status = body.toMap();
+    if (m_drawState != DrawState::pending ||
+        QUrl(status.value(u"page"_s).toString()).adjusted(QUrl::RemoveFragment) != currentUrl())
+        return;
+    if (status.value(u"drawn"_s).toBool()) {
+        m_drawState = DrawState::drawn;
+        Q_EMIT diagramDrawn();
+        return;
+    }
+    m_drawState = DrawState::failed;
+    m_parseError = MermaidParseError::fromVariant(body).value_or(MermaidParseError{});
+    Q_EMIT diagramFailed(*m_parseError);
 }
 
 void MermaidWebView::webViewCreated()

@@ -1,7 +1,7 @@
 #include "rendering/MermaidZoomSheet.h"
 
 #include "core/L.h"
-#include "rendering/MagnifierIcon.h"
+#include "look/Icons.h"
 #include "rendering/MermaidWebView.h"
 
 #include <QFrame>
@@ -25,11 +25,11 @@ int sliderValue(double magnification)
     return static_cast<int>(std::lround(magnification * 100.0));
 }
 
-QToolButton *iconButton(MagnifierIcon::Sign sign, const QString &help, const QString &name, QWidget *parent)
+QToolButton *iconButton(const QString &symbol, const QString &help, const QString &name, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(MagnifierIcon::icon(sign, parent->palette().color(QPalette::ButtonText)));
+    button->setIcon(Icons::icon(symbol, QPalette::ButtonText));
     button->setIconSize({16, 16});
     button->setToolTip(help);
     button->setAutoRaise(true);
@@ -59,7 +59,7 @@ MermaidZoomSheet::MermaidZoomSheet(WebPageEnvironment &environment, const QStrin
     header->addStretch(1);
 
     QToolButton *zoomOutButton =
-        iconButton(MagnifierIcon::Sign::minus, L::text(u"缩小"_s, u"Zoom out"_s), u"zoomOutButton"_s, this);
+        iconButton(u"minus.magnifyingglass"_s, L::text(u"缩小"_s, u"Zoom out"_s), u"zoomOutButton"_s, this);
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setObjectName(u"zoomSlider"_s);
     m_slider->setFixedWidth(160);
@@ -67,7 +67,7 @@ MermaidZoomSheet::MermaidZoomSheet(WebPageEnvironment &environment, const QStrin
     m_slider->setSingleStep(sliderValue(MermaidZoom::step));
     m_slider->setPageStep(sliderValue(MermaidZoom::step));
     QToolButton *zoomInButton =
-        iconButton(MagnifierIcon::Sign::plus, L::text(u"放大"_s, u"Zoom in"_s), u"zoomInButton"_s, this);
+        iconButton(u"plus.magnifyingglass"_s, L::text(u"放大"_s, u"Zoom in"_s), u"zoomInButton"_s, this);
     auto *resetButton = new QToolButton(this);
     resetButton->setObjectName(u"resetZoomButton"_s);
     resetButton->setText(u"100%"_s);

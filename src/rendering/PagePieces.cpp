@@ -25,4 +25,9 @@ const QString &piece(const QString &fileName)
     return *it;
 }
 
+QString head(const QString &overflow)
+{
+    return piece(u"page-head.html"_s) + overflow;
+}
+
 } // namespace PagePieces

@@ -9,4 +9,8 @@ namespace PagePieces {
 // The piece stored under ":/rendering/pages/<fileName>", read once and kept.
 const QString &piece(const QString &fileName);
 
+// The opening every page shares, from the doctype to its html and body rule, which it leaves open
+// after `overflow: ` with the given value; the page's own piece goes on with ";".
+QString head(const QString &overflow);
+
 } // namespace PagePieces

@@ -1,11 +1,12 @@
 #include "rendering/WebPageEnvironment.h"
 
+#include "look/ExternalLinks.h"
+
 #include "rendering/BundledScripts.h"
 #include "rendering/PagePolicy.h"
 #include "rendering/PageRequestFilter.h"
 #include "rendering/PageSchemeHandler.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
@@ -87,10 +88,21 @@ void WebPageEnvironment::registerPageScheme()
 WebPageEnvironment::WebPageEnvironment(QString scriptDirectory, QObject *parent)
     : QObject(parent)
     , m_scriptDirectory(std::move(scriptDirectory))
-    , m_externalLinkHandler([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    , m_externalLinkHandler(ExternalLinks::systemOpener())
 {}
 
-WebPageEnvironment::~WebPageEnvironment() = default;
+WebPageEnvironment::~WebPageEnvironment()
+{
+    // The profile is a child, deleted only after the published pages are gone; a request the
+    // engine still had in hand would then reach the scheme handler and read freed memory (seen
+    // at a restart in the end-to-end tests). It goes first, handler removed, while all it may
+    // ask for still exists.
+    if (m_profile) {
+        m_profile->removeAllUrlSchemeHandlers();
+        delete m_profile;
+        m_profile = nullptr;
+    }
+}
 
 QWebEngineProfile *WebPageEnvironment::profile()
 {

@@ -1,5 +1,6 @@
 #include "settings/InlineMessageView.h"
 
+#include "look/UiStyle.h"
 #include "settings/SettingsViewModel.h"
 #include "settings/SheetStyle.h"
 
@@ -37,7 +38,7 @@ void InlineMessageView::refresh()
     if (!message)
         return;
     const bool success = message->kind == InlineMessage::Kind::success;
-    SheetStyle::tintBox(this, success ? SheetStyle::green() : SheetStyle::red(), 10, 12);
+    SheetStyle::tintBox(this, success ? UiStyle::green() : UiStyle::red(), 10, 12);
     const int size = style()->pixelMetric(QStyle::PM_SmallIconSize);
     m_icon->setPixmap(style()
                           ->standardIcon(success ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning)

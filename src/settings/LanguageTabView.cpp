@@ -2,6 +2,7 @@
 
 #include "core/AppLanguage.h"
 #include "core/L.h"
+#include "look/UiStyle.h"
 #include "settings/SettingsViewModel.h"
 #include "settings/SheetStyle.h"
 
@@ -23,7 +24,7 @@ LanguageTabView::LanguageTabView(SettingsViewModel *model, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 12, 12, 12);
 
-    QFrame *box = SheetStyle::makeBox(u"languageBox"_s, SheetStyle::grey(), 8, 10, this);
+    QFrame *box = SheetStyle::makeBox(u"languageBox"_s, UiStyle::grey(), 8, 10, this);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);

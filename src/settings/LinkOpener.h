@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QUrl>
+#include "look/ExternalLinks.h"
 
-#include <functional>
-
-// Opens an address with the system's handler (browser, mail client). The sheet takes one so that
-// tests can see what would be opened instead of starting a browser.
-using LinkOpener = std::function<void(const QUrl &)>;
+// What the settings sheet opens links with (the system's, or a test's).
+using LinkOpener = ExternalLinks::Opener;

@@ -2,6 +2,7 @@
 
 #include "core/L.h"
 #include "core/Settings.h"
+#include "look/UiStyle.h"
 #include "settings/ProviderAdvice.h"
 #include "settings/SettingsViewModel.h"
 #include "settings/SheetStyle.h"
@@ -101,7 +102,7 @@ ModelsTabView::ModelsTabView(SettingsViewModel *model, LinkOpener openLink, QWid
 
 QWidget *ModelsTabView::buildKeyBox()
 {
-    QFrame *box = SheetStyle::makeBox(u"apiKeyBox"_s, SheetStyle::grey(), 8, 10, this);
+    QFrame *box = SheetStyle::makeBox(u"apiKeyBox"_s, UiStyle::grey(), 8, 10, this);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
@@ -141,7 +142,7 @@ QWidget *ModelsTabView::buildKeyBox()
 
 QWidget *ModelsTabView::buildConsoleLinkBox()
 {
-    QFrame *box = SheetStyle::makeBox(u"consoleLinkBox"_s, SheetStyle::blue(), 8, 8, this);
+    QFrame *box = SheetStyle::makeBox(u"consoleLinkBox"_s, UiStyle::blue(), 8, 8, this);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
@@ -169,7 +170,7 @@ QWidget *ModelsTabView::buildConsoleLinkBox()
 
 QWidget *ModelsTabView::buildCustomProviderBox()
 {
-    m_customBox = SheetStyle::makeBox(u"customProviderBox"_s, SheetStyle::grey(), 8, 10, this);
+    m_customBox = SheetStyle::makeBox(u"customProviderBox"_s, UiStyle::grey(), 8, 10, this);
     auto *column = new QVBoxLayout(m_customBox);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
@@ -195,7 +196,7 @@ QWidget *ModelsTabView::buildCustomProviderBox()
                                     u"The Base URL should not include "_s + ProviderAdvice::endpointPath +
                                         u"; it is added to every request."_s),
                             m_endpointPathNotice);
-    SheetStyle::setTextColour(noticeText, SheetStyle::orange().darker(115));
+    UiStyle::setTextColour(noticeText, UiStyle::orange().darker(115));
     auto *removePath = new QPushButton(L::text(u"去掉该路径"_s, u"Remove it"_s), m_endpointPathNotice);
     removePath->setObjectName(u"removeEndpointPathButton"_s);
     removePath->setAutoDefault(false);
@@ -211,7 +212,7 @@ QWidget *ModelsTabView::buildCustomProviderBox()
             u"This address uses unencrypted HTTP: the API key and the contract travel over the network in the clear."_s),
         m_customBox);
     m_plainHttpNotice->setObjectName(u"plainHttpNotice"_s);
-    SheetStyle::setTextColour(m_plainHttpNotice, SheetStyle::red());
+    UiStyle::setTextColour(m_plainHttpNotice, UiStyle::red());
     form->addRow(QString(), m_plainHttpNotice);
 
     m_chatModelField = monospacedField(u"chatModelField"_s, u"gpt-4o-mini"_s, m_customBox);
@@ -237,7 +238,7 @@ QWidget *ModelsTabView::buildCustomProviderBox()
 
 QWidget *ModelsTabView::buildBuiltInProviderBox()
 {
-    m_builtInBox = SheetStyle::makeBox(u"builtInProviderBox"_s, SheetStyle::grey(), 6, 10, this);
+    m_builtInBox = SheetStyle::makeBox(u"builtInProviderBox"_s, UiStyle::grey(), 6, 10, this);
     auto *column = new QVBoxLayout(m_builtInBox);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(6);

@@ -1,5 +1,7 @@
 #include "settings/SettingsSheetView.h"
 
+#include "look/ExternalLinks.h"
+
 #include "appstate/AppState.h"
 #include "core/L.h"
 #include "engine/ReviewService.h"
@@ -14,7 +16,6 @@
 #include "settings/UpdatesTabView.h"
 
 #include <QCoroTask>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,11 +52,6 @@ private:
     QLayoutItem *shown() const { return itemAt(currentIndex()); }
 };
 
-void openWithSystem(const QUrl &url)
-{
-    QDesktopServices::openUrl(url);
-}
-
 } // namespace
 
 SettingsSheetView::SettingsSheetView(AppState *state, QWidget *parent)
@@ -64,7 +60,7 @@ SettingsSheetView::SettingsSheetView(AppState *state, QWidget *parent)
 
 SettingsSheetView::SettingsSheetView(AppState *state, Options options, QWidget *parent)
     : QDialog(parent)
-    , m_openLink(options.openLink ? std::move(options.openLink) : LinkOpener(openWithSystem))
+    , m_openLink(options.openLink ? std::move(options.openLink) : ExternalLinks::systemOpener())
     , m_model(new SettingsViewModel(this))
     , m_updateFlow(new UpdateCheckFlow(
           UpdateChecker(state ? state->reviewService().network() : nullptr, std::move(options.updateEndpoint)), this))

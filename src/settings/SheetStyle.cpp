@@ -1,5 +1,7 @@
 #include "settings/SheetStyle.h"
 
+#include "look/UiStyle.h"
+
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
@@ -7,31 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace SheetStyle {
-
-QColor grey()
-{
-    return QColor(128, 128, 128);
-}
-
-QColor blue()
-{
-    return QColor(0, 122, 255);
-}
-
-QColor green()
-{
-    return QColor(40, 167, 69);
-}
-
-QColor orange()
-{
-    return QColor(230, 126, 34);
-}
-
-QColor red()
-{
-    return QColor(220, 53, 69);
-}
 
 QFrame *makeBox(const QString &objectName, const QColor &tint, int opacityPercent, int radius, QWidget *parent)
 {
@@ -65,23 +42,15 @@ void setScaledFont(QWidget *widget, double factor, int weight)
     widget->setFont(font);
 }
 
-void setTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
-}
-
 void setSecondaryColour(QWidget *widget)
 {
     // Half way between the text and the background reads as secondary in light and dark palettes.
     const QPalette palette = widget->palette();
     const QColor text = palette.color(QPalette::WindowText);
     const QColor background = palette.color(QPalette::Window);
-    setTextColour(widget,
-                  QColor((text.red() * 3 + background.red() * 2) / 5, (text.green() * 3 + background.green() * 2) / 5,
-                         (text.blue() * 3 + background.blue() * 2) / 5));
+    UiStyle::setTextColour(widget, QColor((text.red() * 3 + background.red() * 2) / 5,
+                                          (text.green() * 3 + background.green() * 2) / 5,
+                                          (text.blue() * 3 + background.blue() * 2) / 5));
 }
 
 void setMonospaced(QWidget *widget)

@@ -7,16 +7,9 @@ class QFrame;
 class QLabel;
 class QWidget;
 
-// The few looks the settings sheet repeats: tinted rounded boxes and the text styles (headline,
-// caption, callout, secondary colour), derived from the platform's fonts and palette.
+// The widgets the settings sheet repeats: tinted rounded boxes and labels in the shared text
+// styles (the tints and type sizes themselves are look/UiStyle's).
 namespace SheetStyle {
-
-// The tints of the boxes and rows.
-QColor grey();
-QColor blue();
-QColor green();
-QColor orange();
-QColor red();
 
 // A frame drawn with `tint` at `opacityPercent` behind its content, corners rounded by
 // `radius` pixels. The object name is the frame's stable name (also used by its style rule).
@@ -34,7 +27,6 @@ QLabel *callout(const QString &text, QWidget *parent = nullptr);
 
 void setScaledFont(QWidget *widget, double factor, int weight = -1);
 void setSecondaryColour(QWidget *widget);
-void setTextColour(QWidget *widget, const QColor &colour);
 void setMonospaced(QWidget *widget);
 
 } // namespace SheetStyle

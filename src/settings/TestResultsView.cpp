@@ -1,6 +1,7 @@
 #include "settings/TestResultsView.h"
 
 #include "core/L.h"
+#include "look/UiStyle.h"
 #include "settings/SettingsViewModel.h"
 #include "settings/SheetStyle.h"
 
@@ -16,7 +17,7 @@ namespace {
 QFrame *resultRow(const ModelTestResult &result, int index, QWidget *parent)
 {
     const bool success = result.status.isSuccess();
-    const QColor tint = success ? SheetStyle::green() : SheetStyle::orange();
+    const QColor tint = success ? UiStyle::green() : UiStyle::orange();
     QFrame *row = SheetStyle::makeBox(u"testResultRow%1"_s.arg(index), tint, 8, 8, parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -41,7 +42,7 @@ QFrame *resultRow(const ModelTestResult &result, int index, QWidget *parent)
     mark->setObjectName(u"testResultMark"_s);
     mark->setWordWrap(false);
     SheetStyle::setScaledFont(mark, 1.4, QFont::Bold);
-    SheetStyle::setTextColour(mark, success ? SheetStyle::green() : SheetStyle::orange());
+    UiStyle::setTextColour(mark, success ? UiStyle::green() : UiStyle::orange());
     layout->addWidget(mark, 0, Qt::AlignVCenter);
 
     row->setAccessibleName(result.modelName + u": "_s + result.statusText());

@@ -1,5 +1,7 @@
 #include "settings/UpdateCheckFlow.h"
 
+#include "look/ExternalLinks.h"
+
 #include "core/L.h"
 #include "engine/FailureText.h"
 
@@ -60,7 +62,7 @@ std::optional<QUrl> UpdateAlert::downloadURL() const
 {
     if (kind != Kind::available)
         return std::nullopt;
-    return UpdateChecker::endpointFromText(info.download.trimmed());
+    return ExternalLinks::webAddress(info.download.trimmed());
 }
 
 QString UpdateAlert::refusedDownloadText() const

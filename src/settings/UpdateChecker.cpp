@@ -1,5 +1,7 @@
 #include "settings/UpdateChecker.h"
 
+#include "look/ExternalLinks.h"
+
 #include "core/BuildInfo.h"
 #include "core/L.h"
 #include "engine/TransportError.h"
@@ -75,11 +77,7 @@ QString UpdateCheckerError::errorDescription() const
 
 std::optional<QUrl> UpdateChecker::endpointFromText(const QString &text)
 {
-    const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"https" && scheme != u"http") || url.host().isEmpty())
-        return std::nullopt;
-    return url;
+    return ExternalLinks::webAddress(text);
 }
 
 std::optional<QUrl> UpdateChecker::defaultEndpoint()

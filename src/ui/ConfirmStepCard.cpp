@@ -1,9 +1,9 @@
 #include "ui/ConfirmStepCard.h"
 
+#include "look/UiStyle.h"
 #include "ui/IconLabel.h"
 #include "ui/SubmissionSteps.h"
 #include "ui/TitledValueLabel.h"
-#include "ui/UiStyle.h"
 #include "workflow/ReviewViewModel.h"
 
 #include <QVBoxLayout>

@@ -1,10 +1,9 @@
 #include "ui/FileStepCard.h"
-#include "settings/SheetStyle.h"
 
+#include "look/Icons.h"
+#include "look/UiStyle.h"
 #include "ui/IconLabel.h"
-#include "ui/Icons.h"
 #include "ui/SubmissionSteps.h"
-#include "ui/UiStyle.h"
 #include "workflow/ReviewViewModel.h"
 
 #include <QHBoxLayout>
@@ -37,7 +36,7 @@ FileStepCard::FileStepCard(QWidget *parent)
     m_selectedFile->setObjectName(u"selectedFileLabel"_s);
     m_selectedFile->setWordWrap(true);
     UiStyle::apply(m_selectedFile, UiStyle::Text::callout);
-    m_selectedFile->setColour(SheetStyle::green());
+    m_selectedFile->setColour(UiStyle::green());
     selected->addWidget(m_selectedFile);
     m_documentDetail = UiStyle::label(QString(), UiStyle::Text::caption, this, true);
     m_documentDetail->setObjectName(u"documentDetailLabel"_s);

@@ -1,8 +1,8 @@
 #include "ui/HistoryRowDelegate.h"
 
 #include "core/L.h"
+#include "look/UiStyle.h"
 #include "ui/HistoryListModel.h"
-#include "ui/UiStyle.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -26,7 +26,7 @@ HistoryShellView::HistoryShellView(AppState &appState, WindowModels &models, Web
 
     m_sidebar = new HistorySidebar(m_splitter);
     m_workspace = new ReviewWorkspaceView(
-        &appState, &m_shell->reviewViewModel(), &models.conversation(), environment,
+        &appState, &m_shell->reviewViewModel(), &models.conversation(), &models.flowchart(), environment,
         [shell = m_shell]() { return shell->prepareForSubmission(); }, m_splitter);
     m_splitter->addWidget(m_sidebar);
     m_splitter->addWidget(m_workspace);

@@ -1,11 +1,10 @@
 #include "ui/HistorySidebar.h"
-#include "settings/SheetStyle.h"
 
 #include "core/L.h"
+#include "look/Icons.h"
+#include "look/UiStyle.h"
 #include "ui/HistoryListModel.h"
 #include "ui/HistoryRowDelegate.h"
-#include "ui/Icons.h"
-#include "ui/UiStyle.h"
 
 #include <QAction>
 #include <QEvent>
@@ -116,7 +115,7 @@ QMenu *HistorySidebar::makeContextMenu(const QUuid &id)
     menu->setObjectName(u"historyRowMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction *remove =
-        menu->addAction(Icons::icon(u"trash"_s, SheetStyle::red()), L::text(u"删除记录"_s, u"Delete Record"_s));
+        menu->addAction(Icons::icon(u"trash"_s, UiStyle::red()), L::text(u"删除记录"_s, u"Delete Record"_s));
     remove->setObjectName(u"deleteRecordAction"_s);
     connect(remove, &QAction::triggered, this, [this, id] { Q_EMIT deleteRequested(id); });
     return menu;

@@ -6,7 +6,7 @@
 #include <QUuid>
 #include <QWidget>
 
-#include "ui/LanguageTexts.h"
+#include "look/LanguageTexts.h"
 
 #include <optional>
 

@@ -1,8 +1,7 @@
 #include "ui/IconLabel.h"
-#include "settings/SheetStyle.h"
 
-#include "ui/Icons.h"
-#include "ui/UiStyle.h"
+#include "look/Icons.h"
+#include "look/UiStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -47,7 +46,7 @@ void IconLabel::setColour(const QColor &colour, bool alsoText)
 {
     m_colour = colour;
     if (alsoText)
-        SheetStyle::setTextColour(m_text, colour);
+        UiStyle::setTextColour(m_text, colour);
     refreshIcon();
 }
 

@@ -1,8 +1,8 @@
 #include "ui/RequirementsStepCard.h"
 
 #include "appstate/AppState.h"
+#include "look/UiStyle.h"
 #include "ui/IconLabel.h"
-#include "ui/UiStyle.h"
 #include "workflow/ReviewViewModel.h"
 
 #include <QCheckBox>

@@ -1,16 +1,16 @@
 #include "ui/ReviewResultsView.h"
-#include "settings/SheetStyle.h"
 
 #include "appstate/AppState.h"
 #include "core/L.h"
+#include "look/Icons.h"
+#include "look/UiStyle.h"
 #include "rendering/MarkdownWebView.h"
 #include "rendering/MermaidSectionView.h"
 #include "rendering/MermaidZoomSheet.h"
 #include "ui/CardContainer.h"
-#include "ui/Icons.h"
 #include "ui/SegmentButton.h"
 #include "ui/StatusTexts.h"
-#include "ui/UiStyle.h"
+#include "workflow/FlowchartRepairModel.h"
 #include "workflow/ReviewViewModel.h"
 
 #include <QButtonGroup>
@@ -112,7 +112,8 @@ QString content(ResultTab tab, const ReviewOutputs &outputs)
 {
     switch (tab) {
     case ResultTab::flowchart:
-        return outputs.mermaidFlowchart;
+        // The code that drew after a repair round or a regeneration, else the model's own answer.
+        return outputs.mermaidFlowchartRepaired.value_or(outputs.mermaidFlowchart);
     case ResultTab::overview:
         return outputs.contractOverview;
     case ResultTab::foundation:
@@ -129,11 +130,12 @@ QString content(ResultTab tab, const ReviewOutputs &outputs)
 
 } // namespace ResultTabs
 
-ReviewResultsView::ReviewResultsView(AppState *appState, ReviewViewModel *viewModel, WebPageEnvironment &environment,
-                                     QWidget *parent)
+ReviewResultsView::ReviewResultsView(AppState *appState, ReviewViewModel *viewModel, FlowchartRepairModel *flowchart,
+                                     WebPageEnvironment &environment, QWidget *parent)
     : QWidget(parent)
     , m_appState(appState)
     , m_viewModel(viewModel)
+    , m_flowchartModel(flowchart)
     , m_environment(environment)
     , m_pages(new QStackedWidget(this))
 {
@@ -273,7 +275,7 @@ QWidget *ReviewResultsView::buildFailurePage()
     auto *page = new QWidget;
     page->setObjectName(u"resultsFailurePage"_s);
     QVBoxLayout *column = centredColumn(page, 16);
-    column->addWidget(iconLabel(u"exclamationmark.triangle.fill"_s, SheetStyle::orange(), 42, this));
+    column->addWidget(iconLabel(u"exclamationmark.triangle.fill"_s, UiStyle::orange(), 42, this));
     column->addWidget(m_texts.text(centredText(QString(), UiStyle::Text::headline, page, false),
                                    {u"审核失败"_s, u"Review failed"_s}));
     m_failureText = centredText(QString(), UiStyle::Text::callout, page, true);
@@ -375,6 +377,7 @@ void ReviewResultsView::ensureTabContent(ResultTab tab)
     if (tab == ResultTab::flowchart) {
         auto *section = new MermaidSectionView(m_environment, holder);
         section->setMinimumHeight(260);
+        connectFlowchartRepair(section);
         created = section;
     } else {
         created = new MarkdownWebView(m_environment, holder);
@@ -383,6 +386,58 @@ void ReviewResultsView::ensureTabContent(ResultTab tab)
     holder->layout()->addWidget(created);
     m_tabContents[int(tab)] = created;
     applyResultToTab(tab);
+}
+
+const ReviewResult *ReviewResultsView::shownResult() const
+{
+    return m_viewModel ? m_viewModel->status().result() : nullptr;
+}
+
+// The flowchart that still does not parse after our own repair gets one round with the model;
+// Regenerate asks for the flowchart alone. A code the model gives is tried in the page, and only
+// a code that drew is stored with the entry.
+void ReviewResultsView::connectFlowchartRepair(MermaidSectionView *section)
+{
+    FlowchartRepairModel *model = m_flowchartModel;
+    if (!model)
+        return;
+    connect(section, &MermaidSectionView::repairWanted, this,
+            [this, section, model](const QString &code, const MermaidParseError &error) {
+                const ReviewResult *result = shownResult();
+                if (!result || !model->mayRepair(result->id))
+                    return;
+                section->setRepairing(true);
+                QString parserError = u"line %1: %2"_s.arg(error.line).arg(error.message);
+                if (!error.expected.isEmpty())
+                    parserError += u"\nexpected: "_s + error.expected.join(u", "_s);
+                model->repair(result->id, code, parserError);
+            });
+    connect(section, &MermaidSectionView::regenerateRequested, this, [this, section, model] {
+        if (const ReviewResult *result = shownResult()) {
+            section->setRepairing(true);
+            model->regenerate(*result);
+        }
+    });
+    connect(section, &MermaidSectionView::repairCancelled, model, &FlowchartRepairModel::cancel);
+    connect(model, &FlowchartRepairModel::activityChanged, section, [section, model] {
+        if (model->activity() == FlowchartRepairModel::Activity::idle)
+            section->setRepairing(false);
+    });
+    connect(model, &FlowchartRepairModel::candidateReady, section,
+            [this, section](const QUuid &resultID, const QString &code) {
+                const ReviewResult *result = shownResult();
+                if (!result || result->id != resultID)
+                    return;
+                m_flowchartCandidate = std::pair(resultID, code);
+                section->showRepairedCode(code);
+            });
+    connect(section, &MermaidSectionView::diagramDrawn, this, [this, model](const QString &code) {
+        if (!m_flowchartCandidate || m_flowchartCandidate->second != code)
+            return;
+        const QUuid resultID = m_flowchartCandidate->first;
+        m_flowchartCandidate.reset();
+        model->accept(resultID, code);
+    });
 }
 
 void ReviewResultsView::applyResultToTab(ResultTab tab)

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "core/Records.h"
-#include "ui/LanguageTexts.h"
+#include "look/LanguageTexts.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 class AppState;
+class FlowchartRepairModel;
+class MermaidSectionView;
 class QButtonGroup;
 class QLabel;
 class QPushButton;
@@ -34,8 +36,10 @@ class ReviewResultsView : public QWidget
 {
     Q_OBJECT
 public:
-    ReviewResultsView(AppState *appState, ReviewViewModel *viewModel, WebPageEnvironment &environment,
-                      QWidget *parent = nullptr);
+    // The flowchart's model requests (a repair round, Regenerate) go through `flowchart`; without
+    // one, a flowchart that does not parse just shows its code.
+    ReviewResultsView(AppState *appState, ReviewViewModel *viewModel, FlowchartRepairModel *flowchart,
+                      WebPageEnvironment &environment, QWidget *parent = nullptr);
 
     ResultTab selectedTab() const { return m_selectedTab; }
     void setSelectedTab(ResultTab tab);
@@ -57,9 +61,14 @@ private:
     QWidget *buildFailurePage();
     void ensureTabContent(ResultTab tab);
     void applyResultToTab(ResultTab tab);
+    void connectFlowchartRepair(MermaidSectionView *section);
+    const ReviewResult *shownResult() const;
 
     AppState *m_appState;
     QPointer<ReviewViewModel> m_viewModel;
+    QPointer<FlowchartRepairModel> m_flowchartModel;
+    // A code the model gave for this result, being tried in the page.
+    std::optional<std::pair<QUuid, QString>> m_flowchartCandidate;
     WebPageEnvironment &m_environment;
     ResultTab m_selectedTab = ResultTab::flowchart;
     ReviewOutputs m_outputs;

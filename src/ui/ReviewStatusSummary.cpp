@@ -1,9 +1,9 @@
 #include "ui/ReviewStatusSummary.h"
 
 #include "appstate/AppState.h"
-#include "ui/Icons.h"
+#include "look/Icons.h"
+#include "look/UiStyle.h"
 #include "ui/StatusTexts.h"
-#include "ui/UiStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -2,16 +2,16 @@
 
 #include "appstate/AppState.h"
 #include "core/L.h"
+#include "look/Icons.h"
+#include "look/UiStyle.h"
 #include "ui/CardContainer.h"
 #include "ui/ConfirmStepCard.h"
 #include "ui/FileStepCard.h"
-#include "ui/Icons.h"
 #include "ui/PositionStepCard.h"
 #include "ui/RequirementsStepCard.h"
 #include "ui/ReviewStatusSummary.h"
 #include "ui/StepsSidebar.h"
 #include "ui/TemplateManagerSheetView.h"
-#include "ui/UiStyle.h"
 #include "workflow/ReviewViewModel.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/LanguageTexts.h"
+#include "look/LanguageTexts.h"
 #include "ui/SubmissionSteps.h"
 
 #include <QCoroTask>

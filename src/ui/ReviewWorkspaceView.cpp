@@ -5,9 +5,9 @@
 
 #include "appstate/AppState.h"
 #include "core/L.h"
-#include "ui/Icons.h"
+#include "look/Icons.h"
+#include "look/UiStyle.h"
 #include "ui/ReviewResultsView.h"
-#include "ui/UiStyle.h"
 #include "workflow/ReviewViewModel.h"
 
 #include <QEvent>
@@ -35,7 +35,8 @@ QString anyCase(const QString &extension)
 } // namespace
 
 ReviewWorkspaceView::ReviewWorkspaceView(AppState *appState, ReviewViewModel *viewModel,
-                                         ConversationViewModel *conversation, WebPageEnvironment &environment,
+                                         ConversationViewModel *conversation, FlowchartRepairModel *flowchart,
+                                         WebPageEnvironment &environment,
                                          ReviewSubmissionView::PrepareForSubmission prepare, QWidget *parent)
     : QWidget(parent)
     , m_appState(appState)
@@ -52,7 +53,7 @@ ReviewWorkspaceView::ReviewWorkspaceView(AppState *appState, ReviewViewModel *vi
     layout->addWidget(m_tabs);
 
     m_submission = new ReviewSubmissionView(appState, viewModel, std::move(prepare), m_tabs);
-    m_results = new ReviewResultsView(appState, viewModel, environment, m_tabs);
+    m_results = new ReviewResultsView(appState, viewModel, flowchart, environment, m_tabs);
     m_conversation = new QStackedWidget(m_tabs);
     m_conversation->setObjectName(u"conversationTab"_s);
     m_conversationPlaceholder = makePlaceholderConversationView(m_conversation);
@@ -155,9 +156,7 @@ void ReviewWorkspaceView::refreshConversationTab()
     // One chat screen over the window's conversation model, made when a result is first shown;
     // the model follows the review shown, and the screen follows the model.
     if (!m_conversationScreen) {
-        m_conversationScreen = new ConversationView(
-            *m_conversationModel, m_appState, [](const QString &symbol) { return Icons::icon(symbol); },
-            m_conversation);
+        m_conversationScreen = new ConversationView(*m_conversationModel, m_appState, m_conversation);
         m_conversation->addWidget(m_conversationScreen);
     }
     m_conversation->setCurrentWidget(m_conversationScreen);

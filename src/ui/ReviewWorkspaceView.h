@@ -14,6 +14,7 @@
 class AppState;
 class ConversationView;
 class ConversationViewModel;
+class FlowchartRepairModel;
 class QFileDialog;
 class QStackedWidget;
 class QTabWidget;
@@ -30,8 +31,8 @@ class ReviewWorkspaceView : public QWidget
     Q_OBJECT
 public:
     ReviewWorkspaceView(AppState *appState, ReviewViewModel *viewModel, ConversationViewModel *conversation,
-                        WebPageEnvironment &environment, ReviewSubmissionView::PrepareForSubmission prepare,
-                        QWidget *parent = nullptr);
+                        FlowchartRepairModel *flowchart, WebPageEnvironment &environment,
+                        ReviewSubmissionView::PrepareForSubmission prepare, QWidget *parent = nullptr);
 
     WorkspaceTab selectedTab() const;
     void setSelectedTab(WorkspaceTab tab);

@@ -1,7 +1,7 @@
 #include "ui/StepsSidebar.h"
 
-#include "ui/Icons.h"
-#include "ui/UiStyle.h"
+#include "look/Icons.h"
+#include "look/UiStyle.h"
 
 #include <QEvent>
 #include <QPainter>

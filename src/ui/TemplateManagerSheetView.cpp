@@ -1,11 +1,10 @@
 #include "ui/TemplateManagerSheetView.h"
-#include "settings/SheetStyle.h"
 
 #include "appstate/AppState.h"
 #include "core/L.h"
-#include "ui/Icons.h"
+#include "look/Icons.h"
+#include "look/UiStyle.h"
 #include "ui/TemplateManager.h"
-#include "ui/UiStyle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -66,7 +65,7 @@ TemplateManagerSheetView::TemplateManagerSheetView(AppState *appState, QWidget *
     titles->addWidget(subtitle);
     m_inlineMessage = UiStyle::label(QString(), UiStyle::Text::caption, this);
     m_inlineMessage->setObjectName(u"templateInlineMessage"_s);
-    SheetStyle::setTextColour(m_inlineMessage, SheetStyle::green());
+    UiStyle::setTextColour(m_inlineMessage, UiStyle::green());
     titles->addWidget(m_inlineMessage);
     header->addLayout(titles, 1);
     auto *close = new QPushButton(L::text(u"关闭"_s, u"Close"_s), this);
@@ -142,7 +141,7 @@ TemplateManagerSheetView::TemplateManagerSheetView(AppState *appState, QWidget *
     m_delete->setObjectName(u"templateDeleteButton"_s);
     m_delete->setAutoDefault(false);
     QPalette danger = m_delete->palette();
-    danger.setColor(QPalette::ButtonText, SheetStyle::red());
+    danger.setColor(QPalette::ButtonText, UiStyle::red());
     m_delete->setPalette(danger);
     buttons->addWidget(m_save);
     buttons->addWidget(m_delete);

@@ -6,6 +6,7 @@ WindowModels::WindowModels(AppState &appState, QObject *parent)
     : QObject(parent)
     , m_appState(appState)
     , m_shell(&appState, &appState.historyController())
+    , m_flowchart(&appState, [this](const ReviewResult &result) { return m_shell.contractTextFor(result); })
 {
     // A finished review (or one read again from the history) is what the chat is about; a
     // status without a result leaves the conversation bound to the last one, so an answer that

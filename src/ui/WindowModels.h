@@ -2,6 +2,7 @@
 
 #include "conversation/ConversationViewModel.h"
 #include "core/Records.h"
+#include "workflow/FlowchartRepairModel.h"
 #include "workflow/HistoryShell.h"
 
 #include <QObject>
@@ -11,10 +12,9 @@
 class AppState;
 
 // The state of the window that outlives its screens: the history shell (with the review view
-// model) and the conversation model of the review shown. The screens are built over it and may go
-// and come back without touching a running review, an answer that is streaming or a typed
-// question. Keeps the conversation bound to the review the window shows, with the contract text
-// the shell decides for it.
+// model), the conversation model of the review shown, and the flowchart's requests to the model. The screens are built
+// over it and may go and come back without touching a running review, an answer that is streaming or a typed question.
+// Keeps the conversation bound to the review the window shows, with the contract text the shell decides for it.
 class WindowModels : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,7 @@ public:
 
     HistoryShell &shell() { return m_shell; }
     ConversationViewModel &conversation() { return m_conversation; }
+    FlowchartRepairModel &flowchart() { return m_flowchart; }
 
 private:
     void bindConversation();
@@ -31,6 +32,7 @@ private:
     AppState &m_appState;
     HistoryShell m_shell;
     ConversationViewModel m_conversation;
+    FlowchartRepairModel m_flowchart;
     std::optional<ReviewResult> m_boundResult;
     QString m_boundContractText;
 };

@@ -1,9 +1,8 @@
 #include "ui/WizardParts.h"
-#include "settings/SheetStyle.h"
 
+#include "look/UiStyle.h"
 #include "ui/IconLabel.h"
 #include "ui/TitledValueLabel.h"
-#include "ui/UiStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -37,7 +36,7 @@ IconLabel *warning(const QString &symbol, QWidget *parent)
 {
     auto *label = new IconLabel(symbol, QString(), parent);
     UiStyle::apply(label, UiStyle::Text::callout);
-    label->setColour(SheetStyle::orange(), true);
+    label->setColour(UiStyle::orange(), true);
     label->setWordWrap(true);
     return label;
 }

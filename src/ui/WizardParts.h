@@ -1,7 +1,7 @@
 #pragma once
 
+#include "look/LanguageTexts.h"
 #include "ui/CardContainer.h"
-#include "ui/LanguageTexts.h"
 
 #include <QString>
 

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -117,6 +118,24 @@ public:
         ASSERT_TRUE(submit->isVisible());
         ASSERT_TRUE(submit->isEnabled());
         submit->click();
+    }
+
+    // One look at the drawn flowchart (the caller polls): the page is replaced when a repaired
+    // code is stored and drawn again, so it is fetched anew each time and never waited on.
+    bool flowchartShows(const QString &label)
+    {
+        auto *results = workspace()->resultsView();
+        results->setSelectedTab(ResultTab::flowchart);
+        auto *section = qobject_cast<MermaidSectionView *>(results->tabContent(ResultTab::flowchart));
+        if (!section || !section->diagramView() || !section->diagramView()->page())
+            return false;
+        QPointer<QWebEnginePage> page = section->diagramView()->page();
+        auto answer = std::make_shared<std::optional<bool>>();
+        page->runJavaScript(u"!!document.querySelector('svg') && document.querySelector('svg').textContent"
+                            u".includes('%1') && !document.body.textContent.includes('Syntax error')"_s.arg(label),
+                            [answer](const QVariant &value) { *answer = value.toBool(); });
+        (void)QTest::qWaitFor([&] { return answer->has_value() || !page; }, 2000);
+        return answer->value_or(false);
     }
 
     bool flowchartDrawn()
@@ -290,10 +309,65 @@ TEST_F(EndToEnd, switchingTheLanguageWhileAnAnswerStreamsLosesNothing)
     ASSERT_TRUE(WebTest::waitUntil([&] {
         const std::optional<ReviewResult> &result = records().first().reviewResult;
         return result && !result->conversations.sessions.isEmpty() &&
+               !result->conversations.sessions.first().messages.isEmpty() &&
                result->conversations.sessions.first().messages.last().content.endsWith(u"第39段。"_s);
     }));
     EXPECT_EQ(field->toPlainText(), u"押金呢"_s);
     EXPECT_EQ(reloads.count(), 0) << "result pages are not loaded again";
+}
+
+// The flowchart always draws: a typical broken answer (code fenced between sentences, brackets
+// inside a label, `end` as an id) is repaired on our side, with no model call.
+TEST_F(EndToEnd, aTypicalBrokenFlowchartDrawsWithoutAskingTheModel)
+{
+    fake.setHandler([&](const FakeChatService::Request &request) {
+        const QString prompt = request.lastUserContent();
+        if (prompt.contains(u"mermaid 格式"_s))
+            return Response::completion(u"以下是流程图：\n```mermaid\nflowchart TD\n  A[甲方支付预付款(30%)] --> "
+                                        u"B[乙方交付]\n  B --> end[合同履行完毕]\n```\n以上流程供参考。"_s);
+        return Response::completion(u"## 审核\n- 付款条款清楚。"_s);
+    });
+    launch();
+    runReview();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::success; }));
+    EXPECT_TRUE(WebTest::waitUntil([&] { return flowchartShows(u"甲方支付预付款(30%)"_s); }));
+    EXPECT_TRUE(WebTest::waitUntil([&] { return flowchartShows(u"合同履行完毕"_s); }));
+    EXPECT_EQ(fake.requestCount(), 6);
+}
+
+// Code that still does not parse gets one round with the model; the code that drew is stored
+// beside the model's own answer and drawn after a restart without asking again.
+TEST_F(EndToEnd, aHopelessFlowchartIsRepairedByTheModelOnceAndKept)
+{
+    int repairs = 0;
+    const QString hopeless = u"flowchart TD\n  A[[[ --> ((B"_s;
+    fake.setHandler([&](const FakeChatService::Request &request) {
+        const QString prompt = request.lastUserContent();
+        if (prompt.contains(u"无法解析"_s)) {
+            ++repairs;
+            return Response::completion(u"```mermaid\nflowchart TD\n  X[模型修复] --> Y[已绘制]\n```"_s);
+        }
+        if (prompt.contains(u"mermaid 格式"_s))
+            return Response::completion(hopeless);
+        return Response::completion(u"## 审核\n- 付款条款清楚。"_s);
+    });
+    launch();
+    runReview();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::success; }));
+    ASSERT_TRUE(WebTest::waitUntil([&] { return flowchartShows(u"模型修复"_s); }));
+    EXPECT_EQ(repairs, 1);
+    ASSERT_TRUE(WebTest::waitUntil([&] {
+        return !records().isEmpty() && records().first().reviewResult &&
+               records().first().reviewResult->outputs.mermaidFlowchartRepaired.has_value();
+    }));
+    EXPECT_EQ(records().first().reviewResult->outputs.mermaidFlowchart, hopeless) << "the original is kept";
+
+    app->window().close();
+    launch();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::success; }));
+    workspace()->setSelectedTab(WorkspaceTab::results);
+    EXPECT_TRUE(WebTest::waitUntil([&] { return flowchartShows(u"模型修复"_s); }));
+    EXPECT_EQ(repairs, 1) << "not asked again after a restart";
 }
 
 TEST_F(EndToEnd, aFailingStageShowsTheFailurePageAndTheEntryStaysADraft)

@@ -35,6 +35,23 @@ TEST(RecordJson, historyRoundTripsDraftsAndCompletedEntries)
     EXPECT_EQ(draftJson.keys(), (QStringList{u"createdAt"_s, u"id"_s, u"status"_s, u"title"_s, u"updatedAt"_s}));
 }
 
+// The code that drew after a repair is kept beside the model's own flowchart, and only when there
+// is one: every other entry is written exactly as before.
+TEST(RecordJson, aRepairedFlowchartIsStoredBesideTheOriginalOnlyWhenThereIsOne)
+{
+    HistoryRecord plain = completedLease();
+    const QByteArray plainBytes = RecordJson::encodeHistory({plain});
+    EXPECT_FALSE(plainBytes.contains("mermaidFlowchartRepaired"));
+
+    HistoryRecord repaired = plain;
+    repaired.reviewResult->outputs.mermaidFlowchartRepaired = u"flowchart TD\n  A[\"付款(30%)\"] --> B"_s;
+    const QByteArray bytes = RecordJson::encodeHistory({repaired});
+    EXPECT_EQ(RecordJson::decodeHistory(bytes), QList<HistoryRecord>{repaired});
+    EXPECT_EQ(RecordJson::decodeHistory(bytes)->first().reviewResult->outputs.mermaidFlowchart,
+              plain.reviewResult->outputs.mermaidFlowchart);
+    EXPECT_EQ(QJsonDocument::fromJson(bytes).array().first().toObject(), RecordJson::toJson(repaired));
+}
+
 TEST(RecordJson, readsFilesWrittenByOtherProgramsOfTheSameFormat)
 {
     const QByteArray json = R"([{"updatedAt": 2, "extra": {"x": 1}, "status": "draft",

@@ -1,8 +1,8 @@
 #include "core/L.h"
 #include "core/ReviewError.h"
 #include "engine/CancellationToken.h"
+#include "engine/CompletionsEndpoint.h"
 #include "engine/FailureText.h"
-#include "engine/ReviewService.h"
 #include "engine/TransportError.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ class EndpointCases : public ::testing::TestWithParam<EndpointCase>
 TEST_P(EndpointCases, endpointOfBaseURL)
 {
     const EndpointCase &c = GetParam();
-    const std::optional<QUrl> url = ReviewService::makeCompletionsURL(c.baseURL);
+    const std::optional<QUrl> url = makeCompletionsURL(c.baseURL);
     ASSERT_EQ(url.has_value(), c.endpoint.has_value()) << c.baseURL.toStdString();
     if (url) {
         EXPECT_EQ(url->toString(QUrl::FullyEncoded), *c.endpoint);

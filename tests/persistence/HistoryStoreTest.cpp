@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -141,12 +140,7 @@ TEST(HistoryStore, anUnreadableFileIsMovedAsideOnceBeforeTheNextSave)
     EXPECT_EQ(save(store, fresh), std::nullopt);
 
     EXPECT_EQ(load(store), fresh);
-    const QStringList kept = unreadableCopies(store.fileURL());
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_TRUE(QRegularExpression(u"^history\\.json\\.unreadable-\\d{8}-\\d{6}$"_s).match(kept[0]).hasMatch());
-    const QString keptPath = QFileInfo(store.fileURL()).absolutePath() + u'/' + kept[0];
-    EXPECT_EQ(TempHome::readFile(keptPath), unreadable);
-    EXPECT_EQ(TempHome::posixMode(keptPath), 0600);
+    expectSetAsideOnce(store.fileURL(), unreadable);
 }
 
 // Legacy files that cannot be copied (a dangling link, a folder in a file's place) have nothing to
@@ -176,9 +170,7 @@ TEST(HistoryStore, aSaveWithoutAnEarlierLoadDoesNotWriteOverAnUnreadableFile)
     TempHome::writeFile(path, "{ not json");
     HistoryStore store;
     EXPECT_EQ(save(store, {}), std::nullopt);
-    const QStringList kept = unreadableCopies(path);
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(TempHome::readFile(QFileInfo(path).absolutePath() + u'/' + kept[0]), "{ not json");
+    expectSetAsideOnce(path, "{ not json");
     EXPECT_EQ(TempHome::readFile(path), "[\n]\n");
 }
 

@@ -5,8 +5,6 @@
 #include "support/TempHome.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -88,12 +86,7 @@ TEST(TemplateStore, anUnreadableFileIsKeptAsideBeforeTheNextSave)
     const RequirementTemplate added{QUuid::createUuid(), u"新模板"_s, QString(), std::nullopt};
     store.save({added});
     EXPECT_EQ(store.load(), QList<RequirementTemplate>{added});
-    const QStringList kept = unreadableCopies(store.fileURL());
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_TRUE(QRegularExpression(u"^templates\\.json\\.unreadable-\\d{8}-\\d{6}$"_s).match(kept[0]).hasMatch());
-    const QString keptPath = QFileInfo(store.fileURL()).absolutePath() + u'/' + kept[0];
-    EXPECT_EQ(TempHome::readFile(keptPath), unreadable);
-    EXPECT_EQ(TempHome::posixMode(keptPath), 0600);
+    expectSetAsideOnce(store.fileURL(), unreadable);
 
     // Once the file is readable again, saves simply replace it.
     store.save({});

@@ -9,6 +9,7 @@
 #include "rendering/WebPageEnvironment.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <QWebEngineProfile>
@@ -148,6 +149,28 @@ TEST_F(HostilePageTest, diagramsStillDrawLabelsLineBreaksAndChinese)
               1);
 }
 
+TEST_F(HostilePageTest, diagramStatusCarriesOnlyPlainDataCutToSize)
+{
+    // A page that does not check its code says nothing by itself; whatever calls the handler gets
+    // only the fields it knows across, cut to size.
+    MermaidWebView view(environment, MermaidWebViewLayout::inline_);
+    view.setParseFirst(false);
+    QSignalSpy failed(&view, &MermaidWebView::diagramFailed);
+    showDiagram(view, u"flowchart LR\n    A[签约] --> B[付款]"_s);
+    QTest::qWait(300);
+    EXPECT_TRUE(failed.isEmpty());
+    WebTest::evaluate(view.page(),
+                      u"window.webkit.messageHandlers.diagramStatus.postMessage({ drawn: 'yes', line: 3,"
+                      u" message: 'x'.repeat(10000), expected: ['\\'SEMI\\'', 5, { toString() { pwn('token'); } }],"
+                      u" get extra() { pwn('getter'); return 1; } })"_s);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !failed.isEmpty(); }));
+    const auto error = failed.constFirst().constFirst().value<MermaidParseError>();
+    EXPECT_EQ(error.line, 3);
+    EXPECT_EQ(error.message, QString(4000, u'x'));
+    EXPECT_EQ(error.expected, QStringList{u"'SEMI'"_s});
+    expectNothingHappened(view, "diagram status");
+}
+
 TEST_F(HostilePageTest, pageScriptCannotReachTheBridge)
 {
     MarkdownWebView view(environment);
@@ -158,7 +181,7 @@ TEST_F(HostilePageTest, pageScriptCannotReachTheBridge)
     // The page's own world has no transport to the application, only the height message.
     EXPECT_EQ(WebTest::evaluate(view.page(), u"typeof qt"_s).toString(), u"undefined"_s);
     EXPECT_EQ(WebTest::evaluate(view.page(), u"Object.keys(window.webkit.messageHandlers).join()"_s).toString(),
-              u"contentHeight"_s);
+              u"contentHeight,diagramStatus"_s);
 
     // Even a script that has the bridge's world and calls the transport directly opens nothing
     // unless the user has just clicked.

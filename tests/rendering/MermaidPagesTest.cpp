@@ -1,6 +1,7 @@
 #include "WebTestSupport.h"
 
 #include "core/L.h"
+#include "rendering/MermaidCodeFallback.h"
 #include "rendering/MermaidSectionView.h"
 #include "rendering/MermaidWebView.h"
 #include "rendering/MermaidZoomSheet.h"
@@ -8,11 +9,18 @@
 #include "rendering/ResultWebPage.h"
 #include "rendering/WebPageEnvironment.h"
 
+#include <QApplication>
 #include <QChildEvent>
+#include <QClipboard>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -65,7 +73,7 @@ TEST_F(MermaidPageTest, fencedAnswerInAnyCaseIsDrawnWithoutTheFence)
 {
     auto *section = new MermaidSectionView(environment);
     section->setContent(u"```MerMaid\nflowchart LR\n    A[签约] --> B[付款]\n```"_s);
-    EXPECT_EQ(section->normalizedMermaid(), u"flowchart LR\n    A[签约] --> B[付款]"_s);
+    EXPECT_EQ(section->diagramCode(), u"flowchart LR\n    A[签约] --> B[付款]"_s);
     showDrawn(*section);
     MermaidWebView *view = section->diagramView();
     EXPECT_EQ(view->mermaidDiagram(), u"flowchart LR\n    A[签约] --> B[付款]"_s);
@@ -77,19 +85,202 @@ TEST_F(MermaidPageTest, fencedAnswerInAnyCaseIsDrawnWithoutTheFence)
     EXPECT_EQ(section->findChild<QToolButton *>(u"zoomButton"_s)->toolTip(), L::text(u"放大查看"_s, u"View larger"_s));
 }
 
-TEST_F(MermaidPageTest, answerWithProseBeforeTheFenceReachesMermaidUnchanged)
+TEST_F(MermaidPageTest, typicalBrokenAnswerIsDrawnFromItsRepairedCode)
 {
-    const QString answer = u"以下是业务流程图：\n```mermaid\nflowchart TD\n    A --> B\n```"_s;
+    // Prose around the fence, brackets inside a label, and a node called "end": as given, mermaid
+    // shows its syntax error for this.
+    const QString answer = u"以下是该合同的业务流程图：\n```mermaid\nflowchart TD\n"
+                           u"    A[甲方支付预付款(30%)] --> B[乙方发货]\n    B --> C{甲方验收}\n"
+                           u"    C -->|合格| D[支付尾款]\n    D --> end[合同履行完毕]\n```\n如有疑问请联系法务。"_s;
     auto *section = new MermaidSectionView(environment);
+    QSignalSpy drawn(section, &MermaidSectionView::diagramDrawn);
+    QSignalSpy repairWanted(section, &MermaidSectionView::repairWanted);
     section->setContent(answer);
+    showDrawn(*section);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !drawn.isEmpty(); }));
+    EXPECT_EQ(section->state(), MermaidSectionView::State::drawn);
+    EXPECT_EQ(drawn.constFirst().constFirst().toString(), *section->diagramCode());
+    EXPECT_EQ(section->diagramView()->mermaidDiagram(), *section->diagramCode());
+    const QString labels =
+        evaluate(section->diagramView(), u"document.querySelector('#diagram svg').textContent"_s).toString();
+    for (const QString &label : {u"甲方支付预付款(30%)"_s, u"合同履行完毕"_s, u"合格"_s})
+        EXPECT_TRUE(labels.contains(label)) << label.toStdString() << " in " << labels.toStdString();
+    EXPECT_FALSE(evaluate(section->diagramView(), u"document.documentElement.textContent"_s)
+                     .toString()
+                     .contains(u"syntax error"_s, Qt::CaseInsensitive));
+    EXPECT_TRUE(section->findChild<QToolButton *>(u"zoomButton"_s)->isVisible());
+    EXPECT_TRUE(repairWanted.isEmpty());
+}
+
+TEST_F(MermaidPageTest, codeThatDoesNotParseShowsItsErrorAndIsOfferedForRepairOnce)
+{
+    // An unclosed decision the repair leaves alone; the comment line makes mermaid's own line
+    // numbers run one short of the code's.
+    const QString code = u"flowchart TD\n    %% 付款流程\n    A[签约] --> B[付款]\n    B --> C{验收 --> D\n"
+                         u"    C --> E[结束]"_s;
+    auto *section = new MermaidSectionView(environment);
+    QSignalSpy failed(section, &MermaidSectionView::diagramFailed);
+    QSignalSpy repairWanted(section, &MermaidSectionView::repairWanted);
+    QSignalSpy regenerate(section, &MermaidSectionView::regenerateRequested);
+    QSignalSpy cancelled(section, &MermaidSectionView::repairCancelled);
+    QSignalSpy drawn(section, &MermaidSectionView::diagramDrawn);
+    section->setContent(code);
     window.setCentralWidget(section);
+    window.resize(800, 600);
     window.show();
-    ASSERT_NE(section->diagramView(), nullptr);
-    EXPECT_EQ(section->diagramView()->mermaidDiagram(), answer);
-    ASSERT_TRUE(WebTest::waitUntil([&] { return section->diagramView()->page() != nullptr; }));
-    // mermaid shows its own syntax error in the page.
-    ASSERT_TRUE(WebTest::waitForScript(section->diagramView()->page(),
-                                       u"document.body.textContent.toLowerCase().includes('syntax error')"_s));
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !failed.isEmpty(); }));
+    EXPECT_EQ(section->state(), MermaidSectionView::State::failed);
+    EXPECT_EQ(section->diagramView(), nullptr);
+    ASSERT_EQ(repairWanted.size(), 1);
+    EXPECT_EQ(repairWanted.constFirst().at(0).toString(), code);
+    const auto error = repairWanted.constFirst().at(1).value<MermaidParseError>();
+    EXPECT_EQ(error.line, 4);
+    EXPECT_TRUE(error.message.startsWith(u"Parse error on line"_s)) << error.message.toStdString();
+    EXPECT_TRUE(error.expected.contains(u"'DIAMOND_STOP'"_s)) << error.expected.join(u' ').toStdString();
+    EXPECT_EQ(failed.constFirst().at(1).value<MermaidParseError>(), error);
+    EXPECT_EQ(section->parseError(), error);
+
+    MermaidCodeFallback *fallback = section->syntaxFallback();
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_TRUE(fallback->isVisible());
+    EXPECT_EQ(fallback->findChild<QLabel *>(u"mermaidSyntaxErrorNotice"_s)->text(),
+              L::text(u"流程图代码有语法错误，未能绘制。"_s,
+                      u"The flowchart code has a syntax error and could not be drawn."_s));
+    EXPECT_EQ(fallback->findChild<QLabel *>(u"mermaidSyntaxErrorLine"_s)->text(), L::text(u"第 4 行"_s, u"Line 4"_s));
+    EXPECT_EQ(fallback->findChild<QLabel *>(u"mermaidSyntaxErrorDetail"_s)->text(), error.message);
+    auto *codeView = fallback->findChild<QPlainTextEdit *>(u"mermaidCodeView"_s);
+    EXPECT_EQ(codeView->toPlainText(), code);
+    EXPECT_TRUE(codeView->isReadOnly());
+    EXPECT_TRUE(codeView->font().fixedPitch() || QFontInfo(codeView->font()).fixedPitch());
+    ASSERT_EQ(codeView->extraSelections().size(), 1);
+    EXPECT_EQ(codeView->extraSelections().constFirst().cursor.block().text(), u"    B --> C{验收 --> D"_s);
+
+    auto *copy = fallback->findChild<QPushButton *>(u"copyCodeButton"_s);
+    auto *regenerateButton = fallback->findChild<QPushButton *>(u"regenerateFlowchartButton"_s);
+    EXPECT_EQ(copy->text(), L::text(u"复制代码"_s, u"Copy Code"_s));
+    EXPECT_EQ(regenerateButton->text(), L::text(u"重新生成流程图"_s, u"Regenerate flowchart"_s));
+    for (QWidget *control :
+         {static_cast<QWidget *>(copy), static_cast<QWidget *>(regenerateButton), static_cast<QWidget *>(codeView)})
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+    QApplication::clipboard()->clear();
+    copy->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), code);
+    regenerateButton->click();
+    EXPECT_EQ(regenerate.size(), 1);
+
+    // The owner repairs: the code stays shown under the repair bar until the user cancels.
+    auto *bar = fallback->findChild<QWidget *>(u"mermaidRepairBar"_s);
+    EXPECT_FALSE(bar->isVisible());
+    section->setRepairing(true);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(codeView->isVisible());
+    EXPECT_EQ(fallback->findChild<QLabel *>(u"mermaidRepairText"_s)->text(),
+              L::text(u"正在修复流程图…"_s, u"Repairing the flowchart…"_s));
+    auto *cancel = fallback->findChild<QPushButton *>(u"mermaidRepairCancelButton"_s);
+    EXPECT_EQ(cancel->text(), L::text(u"取消"_s, u"Cancel"_s));
+    EXPECT_FALSE(fallback->findChild<QProgressBar *>(u"mermaidRepairProgress"_s)->accessibleName().isEmpty());
+    cancel->click();
+    EXPECT_EQ(cancelled.size(), 1);
+    EXPECT_FALSE(section->isRepairing());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(section->syntaxFallback(), fallback);
+
+    // A repaired code that fails too shows its own error, and is not offered again.
+    section->setRepairing(true);
+    const QString stillBroken = u"flowchart TD\n    A[签约] --> B{验收"_s;
+    section->showRepairedCode(stillBroken);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return failed.size() == 2; }));
+    EXPECT_EQ(failed.at(1).at(0).toString(), stillBroken);
+    EXPECT_EQ(section->syntaxFallback()->findChild<QPlainTextEdit *>(u"mermaidCodeView"_s)->toPlainText(), stillBroken);
+    EXPECT_FALSE(section->isRepairing());
+    EXPECT_EQ(repairWanted.size(), 1);
+
+    // A repaired code that parses is drawn in place of the error.
+    const QString repaired = u"flowchart TD\n    A[签约] --> B[付款]\n    B --> C{验收}\n    C --> E[结束]"_s;
+    section->showRepairedCode(repaired);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !drawn.isEmpty(); }));
+    EXPECT_EQ(drawn.constFirst().constFirst().toString(), repaired);
+    EXPECT_EQ(section->state(), MermaidSectionView::State::drawn);
+    EXPECT_EQ(section->syntaxFallback(), nullptr);
+    EXPECT_EQ(section->diagramCode(), repaired);
+    EXPECT_EQ(repairWanted.size(), 1);
+}
+
+TEST_F(MermaidPageTest, syntaxErrorNoticeFollowsTheInterfaceLanguage)
+{
+    const AppLanguage before = L::current;
+    L::current = AppLanguage::chinese;
+    MermaidCodeFallback fallback(u"flowchart TD\n    A --> B{"_s, MermaidParseError{2, u"Parse error"_s, {}});
+    fallback.setRepairing(true);
+    L::current = AppLanguage::english;
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&fallback, &change);
+    L::current = before;
+    const struct {
+        const char *objectName;
+        QString text;
+    } texts[] = {
+        {"mermaidSyntaxErrorNotice", u"The flowchart code has a syntax error and could not be drawn."_s},
+        {"mermaidSyntaxErrorLine", u"Line 2"_s},
+        {"mermaidRepairText", u"Repairing the flowchart…"_s},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(fallback.findChild<QLabel *>(QString::fromLatin1(t.objectName))->text(), t.text) << t.objectName;
+    EXPECT_EQ(fallback.findChild<QPushButton *>(u"copyCodeButton"_s)->text(), u"Copy Code"_s);
+    EXPECT_EQ(fallback.findChild<QPushButton *>(u"regenerateFlowchartButton"_s)->text(), u"Regenerate flowchart"_s);
+    EXPECT_EQ(fallback.findChild<QPushButton *>(u"mermaidRepairCancelButton"_s)->text(), u"Cancel"_s);
+}
+
+TEST_F(MermaidPageTest, pageOfCodeThatDoesNotParseDrawsNothingOfMermaidsError)
+{
+    // Straight to the page (no repair), including a code mermaid cannot even name the type of.
+    for (const QString &code : {u"flowchart TD\n    A[签约] --> B{验收\n    B --> C"_s, u"合同流程：甲方 -> 乙方"_s}) {
+        MermaidWebView view(environment, MermaidWebViewLayout::inline_);
+        QSignalSpy failed(&view, &MermaidWebView::diagramFailed);
+        view.resize(700, 400);
+        view.setMermaidDiagram(code);
+        ASSERT_TRUE(WebTest::showAndLoad(view));
+        ASSERT_TRUE(WebTest::waitUntil([&] { return !failed.isEmpty(); })) << code.toStdString();
+        EXPECT_EQ(view.drawState(), MermaidWebView::DrawState::failed);
+        EXPECT_FALSE(failed.constFirst().constFirst().value<MermaidParseError>().message.isEmpty());
+        // mermaid's own run at the load event has had its chance as well.
+        ASSERT_TRUE(WebTest::waitForScript(view.page(), u"document.readyState === 'complete'"_s));
+        QTest::qWait(300);
+        EXPECT_EQ(WebTest::evaluate(view.page(), u"document.querySelectorAll('svg').length"_s).toInt(), 0);
+        EXPECT_FALSE(WebTest::evaluate(view.page(), u"document.documentElement.textContent"_s)
+                         .toString()
+                         .contains(u"syntax error"_s, Qt::CaseInsensitive));
+        EXPECT_EQ(failed.size(), 1);
+    }
+}
+
+TEST_F(MermaidPageTest, validDiagramIsDrawnExactlyAsWithoutTheCheck)
+{
+    const QString code = u"flowchart TD\n    A[\"甲方<br/>提交申请\"] --> B{审核通过?}\n    B -->|是| C[签署合同]\n"
+                         u"    B -->|否| D[退回修改]\n    D -.-> A\n    style A fill:#e7f0ff\n"
+                         u"    subgraph 履行\n        C --> E((结束))\n    end"_s;
+    // Every drawing has its own time-based id, and mermaid numbers node elements on from every
+    // node it has read in the page, the check's parse included (the number is in the element id
+    // only). The rest must be the same, recolouring included.
+    const QString drawing = u"document.querySelector('#diagram').innerHTML.replace(/mermaid-\\d+/g, 'mermaid-id')"
+                            u".replace(/(id=\"flowchart-[^\"]*-)\\d+\"/g, '$1n\"')"_s;
+    QStringList drawings;
+    for (bool parseFirst : {true, false}) {
+        MermaidWebView view(environment, MermaidWebViewLayout::inline_);
+        view.setParseFirst(parseFirst);
+        QSignalSpy drawn(&view, &MermaidWebView::diagramDrawn);
+        view.resize(700, 400);
+        view.setMermaidDiagram(code);
+        ASSERT_TRUE(WebTest::showAndLoad(view));
+        ASSERT_TRUE(WebTest::waitForScript(view.page(),
+                                           u"!!document.querySelector('#diagram > svg .edgePaths path[stroke]')"_s));
+        if (parseFirst) {
+            ASSERT_TRUE(WebTest::waitUntil([&] { return !drawn.isEmpty(); }));
+        }
+        drawings.append(WebTest::evaluate(view.page(), drawing).toString());
+    }
+    EXPECT_GT(drawings.at(0).size(), 1000);
+    EXPECT_EQ(drawings.at(0), drawings.at(1));
 }
 
 TEST_F(MermaidPageTest, emptyFencePairShowsTheFallbackWithoutStartingTheEngine)
@@ -122,16 +313,15 @@ TEST_F(MermaidPageTest, codeWithBackticksBackslashesAndPlaceholdersArrivesUnchan
 
     // A hostile answer may also try to close the script element and write its own.
     const QString code =
-        u"flowchart TD\n    A[\"`加粗` 与 \\\\ 路径 C:\\\\合同\"] --> B[\"${金额} 元 \\` 与 \\${x}\"]\n"
+        u"flowchart TD\n    A[\"路径 `加粗` 与 \\\\ C:\\\\合同\"] --> B[\"${金额} 元 \\` 与 \\${x}\"]\n"
         u"    B <--> C[\"</script><script>window.injected = 1</script><!--<script>\"]"_s;
-    auto *section = new MermaidSectionView(environment);
-    section->setContent(code);
-    window.setCentralWidget(section);
-    window.show();
-    ASSERT_TRUE(WebTest::waitUntil([&] { return section->diagramView()->page() != nullptr; }));
-    ASSERT_TRUE(WebTest::waitForScript(section->diagramView()->page(), u"typeof window.receivedCode === 'string'"_s));
-    EXPECT_EQ(evaluate(section->diagramView(), u"window.receivedCode"_s).toString(), code);
-    EXPECT_EQ(evaluate(section->diagramView(), u"typeof window.injected"_s).toString(), u"undefined"_s);
+    MermaidWebView view(environment, MermaidWebViewLayout::inline_);
+    view.resize(700, 400);
+    view.setMermaidDiagram(code);
+    ASSERT_TRUE(WebTest::showAndLoad(view));
+    ASSERT_TRUE(WebTest::waitForScript(view.page(), u"typeof window.receivedCode === 'string'"_s));
+    EXPECT_EQ(evaluate(&view, u"window.receivedCode"_s).toString(), code);
+    EXPECT_EQ(evaluate(&view, u"typeof window.injected"_s).toString(), u"undefined"_s);
 }
 
 TEST_F(MermaidPageTest, nodeBordersAndEdgesTakeTheDarkenedFill)

@@ -2,7 +2,6 @@
 #include "rendering/ContentHeight.h"
 #include "rendering/LinkOpenGate.h"
 #include "rendering/MarkdownPage.h"
-#include "rendering/MermaidCode.h"
 #include "rendering/MermaidPage.h"
 #include "rendering/MermaidZoom.h"
 #include "rendering/PageAddresses.h"
@@ -28,35 +27,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
 }
 
 } // namespace
-
-TEST(NormalizedMermaid, stripsOnlyPlainAndMermaidFenceLines)
-{
-    struct Case {
-        QString content;
-        std::optional<QString> expected;
-    };
-    const QString code = u"flowchart TD\n    A[开始] --> B[结束]"_s;
-    const Case cases[] = {
-        {u"```mermaid\n"_s + code + u"\n```"_s, code},
-        {u"```MERMAID\n"_s + code + u"\n```"_s, code},
-        {u"  \n```Mermaid  \n"_s + code + u"\n  ```  \n\n"_s, code},
-        {code, code},
-        {u"\n\n"_s + code + u"\n"_s, code},
-        // Another language tag, or a space before the tag, is not a mermaid fence: kept.
-        {u"```flowchart\n"_s + code + u"\n```"_s, u"```flowchart\n"_s + code},
-        {u"``` mermaid\n"_s + code + u"\n```"_s, u"``` mermaid\n"_s + code},
-        // Prose before the fence: the answer does not start with a fence and passes unchanged.
-        {u"下面是流程图：\n```mermaid\n"_s + code + u"\n```"_s, u"下面是流程图：\n```mermaid\n"_s + code + u"\n```"_s},
-        // Fence lines inside are dropped wherever they stand; other lines keep their indentation.
-        {u"```mermaid\nflowchart TD\n```\n  A --> B\n```"_s, u"flowchart TD\n  A --> B"_s},
-        {u"```mermaid\n```"_s, std::nullopt},
-        {u"```\n\n```"_s, std::nullopt},
-        {u"   \n\t "_s, std::nullopt},
-        {QString(), std::nullopt},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(MermaidCode::normalizedMermaid(c.content), c.expected) << c.content.toStdString();
-}
 
 TEST(MermaidPage, templateStringEscapingDoublesBackslashesAndEscapesBackticksAndPlaceholders)
 {
@@ -190,7 +160,10 @@ TEST(MermaidPage, layoutsDifferInOverflowPaddingAndSvgRule)
     EXPECT_TRUE(zoomPage.contains(u"        svg { max-width: none !important; height: auto !important; }\n"_s));
     EXPECT_TRUE(inlinePage.contains(
         u"    </style>\n    <script src=\"https://cdn.jsdelivr.net/npm/mermaid@10/dist/mermaid.min.js\"></script>\n    <script>\n"_s));
-    EXPECT_TRUE(inlinePage.contains(u"const code = `graph TD\nA-->B`;\n"_s));
+    EXPECT_TRUE(inlinePage.contains(u"const code = `graph TD\nA-->B`;\n            const parseFirst = true;\n"_s));
+    EXPECT_TRUE(
+        MermaidPage::html(u"graph TD\nA-->B"_s, MermaidWebViewLayout::inline_, dir.path(), MermaidPage::Check::none)
+            .contains(u"const code = `graph TD\nA-->B`;\n            const parseFirst = false;\n"_s));
     writeFile(dir.path() + u"/mermaid.min.js"_s, QByteArray(2000, 'm'));
     EXPECT_TRUE(
         MermaidPage::html(u"graph TD\nA-->B"_s, MermaidWebViewLayout::zoom, dir.path())

@@ -1,3 +1,4 @@
+#include "ScrollingColumn.h"
 #include "WebTestSupport.h"
 
 #include "rendering/ContentHeight.h"
@@ -27,16 +28,9 @@ namespace {
 // A results pane in miniature: a scroll area whose column holds the view under test.
 struct ScrollingPane {
     QScrollArea area;
-    QWidget *column = new QWidget;
-    QVBoxLayout *layout = new QVBoxLayout(column);
+    QVBoxLayout *layout = setScrollingColumn(area);
 
-    ScrollingPane()
-    {
-        layout->addStretch(1);
-        area.setWidgetResizable(true);
-        area.setWidget(column);
-        area.resize(700, 500);
-    }
+    ScrollingPane() { area.resize(700, 500); }
 
     // The pane owns what it shows.
     template <typename View> View &add(View *view)
@@ -324,14 +318,7 @@ TEST_F(MarkdownPageTest, pageOfAHiddenTabIsPutAwayAndComesBackAsItWas)
     QTabWidget tabs;
     tabs.resize(800, 600);
     auto addTab = [&tabs](MarkdownWebView *view) {
-        auto *pane = new QScrollArea;
-        auto *column = new QWidget;
-        auto *layout = new QVBoxLayout(column);
-        layout->addWidget(view);
-        layout->addStretch(1);
-        pane->setWidgetResizable(true);
-        pane->setWidget(column);
-        tabs.addTab(pane, QString::number(tabs.count() + 1));
+        addScrollingTab(tabs, view);
         return view;
     };
     MarkdownWebView *longView = addTab(new MarkdownWebView(environment));

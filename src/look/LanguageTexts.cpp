@@ -1,4 +1,4 @@
-#include "ui/LanguageTexts.h"
+#include "look/LanguageTexts.h"
 
 #include <QEvent>
 

@@ -8,9 +8,9 @@
 class QLabel;
 class QWidget;
 
-// The text styles and colours the screens share (the status tints are the settings sheet's,
-// SheetStyle), derived from the application font and palette
-// so that they follow the user's font size and a light or dark palette.
+// The one look of the screens: text styles, colours and the status tints, derived from the
+// application font and palette so that they follow the user's font size and a light or dark
+// palette. (Icons are look/Icons; texts that follow the language, look/LanguageTexts.)
 namespace UiStyle {
 
 enum class Text { body, bodySemibold, bodyMedium, headline, subheadline, callout, caption, caption2, title3, title2 };
@@ -18,6 +18,21 @@ enum class Text { body, bodySemibold, bodyMedium, headline, subheadline, callout
 QFont font(Text style);
 // Sets the font of a widget (and keeps it when the application font changes through the style).
 void apply(QWidget *widget, Text style);
+
+// The status tints (rows, boxes, badges, warnings): the same in light and dark palettes.
+QColor grey();
+QColor blue();
+QColor green();
+QColor orange();
+QColor red();
+
+// The text colour of one widget (a warning in orange, a confirmation in green).
+void setTextColour(QWidget *widget, const QColor &colour);
+
+// Beside a base font (a list row's): names and titles in semibold; times, previews and notes a
+// little smaller.
+QFont emphasis(const QFont &base);
+QFont smaller(const QFont &base);
 
 // Secondary text: the window text faded, readable on the window and on cards alike.
 QColor secondary(const QPalette &palette, qreal opacity = 0.62);

@@ -1,4 +1,4 @@
-#include "ui/Icons.h"
+#include "look/Icons.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,6 +52,8 @@ const QHash<QString, QString> &table()
         {u"arrow.down"_s, u"arrow-down"_s},
         {u"stop.fill"_s, u"square"_s},
         {u"sparkle"_s, u"sparkle"_s},
+        {u"plus.magnifyingglass"_s, u"zoom-in"_s},
+        {u"minus.magnifyingglass"_s, u"zoom-out"_s},
     };
     return map;
 }
@@ -145,7 +147,7 @@ namespace Icons {
 QString fileFor(const QString &symbol)
 {
     const auto found = table().constFind(symbol);
-    return found == table().cend() ? QString() : u":/ui/icons/"_s + *found + u".svg"_s;
+    return found == table().cend() ? QString() : u":/look/icons/"_s + *found + u".svg"_s;
 }
 
 QStringList symbols()

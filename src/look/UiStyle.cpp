@@ -1,4 +1,4 @@
-#include "ui/UiStyle.h"
+#include "look/UiStyle.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -44,6 +44,31 @@ void apply(QWidget *widget, Text style)
     widget->setFont(font(style));
 }
 
+QColor grey()
+{
+    return QColor(128, 128, 128);
+}
+
+QColor blue()
+{
+    return QColor(0, 122, 255);
+}
+
+QColor green()
+{
+    return QColor(40, 167, 69);
+}
+
+QColor orange()
+{
+    return QColor(230, 126, 34);
+}
+
+QColor red()
+{
+    return QColor(220, 53, 69);
+}
+
 QColor secondary(const QPalette &palette, qreal opacity)
 {
     QColor colour = palette.color(QPalette::WindowText);
@@ -69,6 +94,28 @@ QLabel *label(const QString &text, Text style, QWidget *parent, bool secondaryCo
     if (secondaryColour)
         created->setForegroundRole(QPalette::PlaceholderText);
     return created;
+}
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+QFont emphasis(const QFont &base)
+{
+    QFont font = base;
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont smaller(const QFont &base)
+{
+    QFont font = base;
+    font.setPointSizeF(base.pointSizeF() > 0 ? base.pointSizeF() * 0.86 : 8);
+    return font;
 }
 
 } // namespace UiStyle

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class WebPageEnvironment;
+
+// Shared by the rendering benchmarks that load diagram pages.
+namespace DiagramPageTiming {
+
+// Waits in an event loop that sleeps while idle, checking every 10 ms.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 120000);
+
+// Time from navigation start to a drawn flowchart, with the page's parse-first check and with
+// mermaid drawing alone, rounds times each; prints the medians and the check's share.
+void timeCheck(WebPageEnvironment &environment, const QString &code, int rounds);
+
+} // namespace DiagramPageTiming

@@ -1,0 +1,42 @@
+#include "look/ExternalLinks.h"
+
+#include <QDesktopServices>
+
+using namespace Qt::StringLiterals;
+
+namespace ExternalLinks {
+
+namespace {
+
+bool isWeb(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return (scheme == u"http"_s || scheme == u"https"_s) && !url.host().isEmpty();
+}
+
+} // namespace
+
+bool mayOpen(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    return isWeb(url) || url.scheme().toLower() == u"mailto"_s;
+}
+
+std::optional<QUrl> webAddress(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || !isWeb(url))
+        return std::nullopt;
+    return url;
+}
+
+Opener systemOpener()
+{
+    return [](const QUrl &url) {
+        if (mayOpen(url))
+            QDesktopServices::openUrl(url);
+    };
+}
+
+} // namespace ExternalLinks
