@@ -76,14 +76,14 @@ std::optional<Drawing> drawOnce(MermaidWebView &view, const QString &code, bool 
 
 } // namespace
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs, int pollMs)
 {
     if (condition())
         return true;
     QDeadlineTimer deadline(timeoutMs);
     QEventLoop loop;
     QTimer poll;
-    poll.setInterval(10);
+    poll.setInterval(pollMs);
     bool met = false;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         met = condition();

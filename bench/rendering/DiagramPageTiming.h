@@ -9,8 +9,9 @@ class WebPageEnvironment;
 // Shared by the rendering benchmarks that load diagram pages.
 namespace DiagramPageTiming {
 
-// Waits in an event loop that sleeps while idle, checking every 10 ms.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 120000);
+// Waits in an event loop that sleeps while idle (a busy loop would take a core from the engine),
+// checking every pollMs.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 120000, int pollMs = 10);
 
 // Time from navigation start to a drawn flowchart, with the page's parse-first check and with
 // mermaid drawing alone, rounds times each; prints the medians and the check's share.

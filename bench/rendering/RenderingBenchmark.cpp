@@ -61,25 +61,10 @@ const QString navigationTimings = QStringLiteral(
     "n.fetchStart, response: n.responseEnd, domInteractive: n.domInteractive, load: n.loadEventEnd}); })()");
 constexpr QSize viewSize(860, 700);
 
-// Waits in an event loop that sleeps while idle (a busy loop would take a core from the engine)
-// and checks the condition every 2 ms.
+// Page timings here are finer than the diagram benchmark's: the condition is checked every 2 ms.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 120000)
 {
-    if (condition())
-        return true;
-    QDeadlineTimer deadline(timeoutMs);
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(2);
-    bool met = false;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        met = condition();
-        if (met || deadline.hasExpired())
-            loop.quit();
-    });
-    poll.start();
-    loop.exec();
-    return met;
+    return DiagramPageTiming::waitUntil(condition, timeoutMs, 2);
 }
 
 QVariant evaluate(QWebEnginePage *page, const QString &script)

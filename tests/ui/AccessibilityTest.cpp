@@ -34,19 +34,7 @@ TEST_F(ScreenTest, theConfirmStepReadsEachValueWithItsTitle)
 
 TEST_F(ScreenTest, aResultSegmentIsARadioButtonWhoseActionsSwitchThePage)
 {
-    HistoryRecord record;
-    record.id = QUuid::createUuid();
-    record.title = u"lease"_s;
-    record.status = HistoryRecord::Status::completed;
-    ReviewResult result;
-    result.id = QUuid::createUuid();
-    result.documentName = u"lease.txt"_s;
-    result.documentKind = DocumentKind::plainText;
-    result.characterCount = 8;
-    result.reviewedAt = Timestamp{760000000};
-    result.outputs = {u"graph TD; A-->B"_s, u"概要"_s, u"基础"_s, u"业务"_s, u"法律"_s, u"细节"_s, u"总结"_s};
-    record.reviewResult = result;
-    model().displayHistoryRecord(record);
+    model().displayHistoryRecord(finishedReview(760000000));
     ReviewResultsView *results = view->workspace()->resultsView();
     results->setSelectedTab(ResultTab::overview);
 

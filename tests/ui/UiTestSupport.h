@@ -16,6 +16,29 @@
 
 #include <memory>
 
+// A completed entry with every section filled (a flowchart of one link), read again from the history.
+inline HistoryRecord finishedReview(double updatedAt)
+{
+    using namespace Qt::StringLiterals;
+    HistoryRecord record;
+    record.id = QUuid::createUuid();
+    record.title = u"lease"_s;
+    record.status = HistoryRecord::Status::completed;
+    ReviewResult result;
+    result.id = QUuid::createUuid();
+    result.documentName = u"lease.pdf"_s;
+    result.documentKind = DocumentKind::pdf;
+    result.characterCount = 12840;
+    result.reviewedAt = Timestamp{updatedAt};
+    result.outputs = {
+        u"```mermaid\ngraph TD; A-->B\n```"_s, u"概要"_s, u"基础"_s, u"业务"_s, u"法律"_s, u"细节"_s, u"总结"_s};
+    record.reviewResult = result;
+    record.contractText = u"合同全文"_s;
+    record.createdAt = Timestamp{updatedAt};
+    record.updatedAt = Timestamp{updatedAt};
+    return record;
+}
+
 // The window's two columns on a real application state (fake chat service, temporary history,
 // a key set). Files are picked through Qt's own file dialog, as a person does. Widgets are found
 // by objectName.
