@@ -110,5 +110,25 @@ int main(int argc, char **argv)
         save(*sheet, folder + u"/flowchart-zoom-140.png"_s);
         sheet->close();
     }
+
+    // A flowchart whose code cannot be drawn: the fallback, then with a repair round running.
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(24, 24, 24, 24);
+        auto *section = new MermaidSectionView(environment);
+        section->setContent(u"```mermaid\nflowchart TD\n  A[甲方付款] --> B{验收\n  B -->|合格| C[[[结算\n```"_s);
+        layout->addWidget(section);
+        layout->addStretch(1);
+        window.resize(900, 700);
+        window.show();
+        waitUntil([section] { return section->state() == MermaidSectionView::State::failed; }, 30000);
+        window.resize(900, std::max(window.sizeHint().height(), 420));
+        QTest::qWait(200);
+        save(window, folder + u"/flowchart-fallback.png"_s);
+        section->setRepairing(true);
+        QTest::qWait(200);
+        save(window, folder + u"/flowchart-repairing.png"_s);
+    }
     return 0;
 }
