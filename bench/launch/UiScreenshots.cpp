@@ -107,6 +107,13 @@ int main(int argc, char **argv)
     {
         auto app = launch(preferences);
         shot(&app->window(), u"01-first-launch-zh"_s);
+        // The same window after a switch to English: every screen re-labelled in place.
+        Settings english = app->state().settings();
+        english.language = AppLanguage::english;
+        app->state().setSettings(english);
+        QTest::qWait(300);
+        shot(&app->window(), u"01b-switched-to-en"_s);
+        app->state().setSettings(Settings());
     }
 
     // 2. English, custom provider, a PDF loaded: each wizard step.

@@ -74,29 +74,14 @@ ConversationView::ConversationView(ConversationViewModel &viewModel, AppState *a
         updateInputState();
     });
     connect(vm, &ConversationViewModel::apiErrorChanged, this, &ConversationView::updateBanner);
-    connect(vm, &ConversationViewModel::inputMessageChanged, this, [this] {
-        if (m_questionField->toPlainText() != m_viewModel->inputMessage())
-            m_questionField->setPlainText(m_viewModel->inputMessage());
-        updateInputState();
-    });
-    connect(vm, &ConversationViewModel::isThinkingChanged, this, [this] {
-        const bool thinking = m_viewModel->isThinking();
-        m_messageModel->setThinking(thinking);
-        if (thinking)
-            m_spinnerTimer.start();
-        else
-            m_spinnerTimer.stop();
-        updateEmptyState();
-    });
+    connect(vm, &ConversationViewModel::inputMessageChanged, this, &ConversationView::showInputMessage);
+    connect(vm, &ConversationViewModel::isThinkingChanged, this, &ConversationView::showThinking);
     if (appState)
         connect(appState, &AppState::settingsChanged, this, &ConversationView::retranslate);
 
     // The model may already hold sessions, a typed question or an answer that is streaming.
-    if (m_questionField->toPlainText() != m_viewModel->inputMessage())
-        m_questionField->setPlainText(m_viewModel->inputMessage());
-    m_messageModel->setThinking(m_viewModel->isThinking());
-    if (m_viewModel->isThinking())
-        m_spinnerTimer.start();
+    showInputMessage();
+    showThinking();
     retranslate();
     updateInputState();
     updateBanner();
@@ -104,6 +89,24 @@ ConversationView::ConversationView(ConversationViewModel &viewModel, AppState *a
 }
 
 ConversationView::~ConversationView() = default;
+
+void ConversationView::showInputMessage()
+{
+    if (m_questionField->toPlainText() != m_viewModel->inputMessage())
+        m_questionField->setPlainText(m_viewModel->inputMessage());
+    updateInputState();
+}
+
+void ConversationView::showThinking()
+{
+    const bool thinking = m_viewModel->isThinking();
+    m_messageModel->setThinking(thinking);
+    if (thinking)
+        m_spinnerTimer.start();
+    else
+        m_spinnerTimer.stop();
+    updateEmptyState();
+}
 
 QIcon ConversationView::icon(const QString &symbol) const
 {

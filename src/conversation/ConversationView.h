@@ -61,6 +61,8 @@ private:
     QIcon icon(const QString &symbol) const;
 
     void onConversationsChanged();
+    void showInputMessage();
+    void showThinking();
     void onMessageContentChanged(const QUuid &sessionID, const QUuid &messageID);
     void applyPieces(const QList<PieceThrottle::Piece> &pieces);
     void onSelectionChanged();

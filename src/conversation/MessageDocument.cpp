@@ -1,7 +1,5 @@
 #include "conversation/MessageDocument.h"
 
-#include "look/ExternalLinks.h"
-
 #include "core/L.h"
 
 #include <QFont>
@@ -91,11 +89,6 @@ QStringList MessageDocument::contentBlocks(const QString &content)
     if (!current.trimmed().isEmpty())
         blocks.append(current);
     return blocks;
-}
-
-bool MessageDocument::isOpenableLink(const QUrl &url)
-{
-    return ExternalLinks::mayOpen(url);
 }
 
 QVariant MessageDocument::loadResource(int, const QUrl &)

@@ -27,8 +27,6 @@ public:
     static QString placeholderText();
     // The Markdown the content is shown as; empty when the placeholder is shown.
     static QString normalizedMarkdown(const QString &content);
-    // Links that may leave the application: web pages and mail only.
-    static bool isOpenableLink(const QUrl &url);
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override;

@@ -10,7 +10,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLocale>
@@ -429,9 +428,7 @@ bool MessageRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, c
     const QPoint inText = pos - option.rect.topLeft() - layout.text.topLeft();
     const QString anchor = anchorAt(layout, inText);
     if (!anchor.isEmpty()) {
-        const QUrl url(anchor);
-        if (MessageDocument::isOpenableLink(url))
-            QDesktopServices::openUrl(url);
+        m_openLink(QUrl(anchor));
         return true;
     }
     return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/ExternalLinks.h"
+
 #include <QCache>
 #include <QHash>
 #include <QPixmap>
@@ -36,6 +38,10 @@ public:
 
     explicit MessageRowDelegate(QObject *parent = nullptr);
 
+    // What a clicked link in a message goes to: the system's handler behind the one link rule
+    // (ExternalLinks), or a test's.
+    void setLinkOpener(ExternalLinks::Opener opener) { m_openLink = std::move(opener); }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
@@ -71,6 +77,8 @@ Q_SIGNALS:
     void estimatesCorrected();
 
 private:
+    ExternalLinks::Opener m_openLink = ExternalLinks::systemOpener();
+
     struct Block {
         QString markdown;
         QSharedPointer<MessageDocument> document;

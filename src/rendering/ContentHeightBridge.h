@@ -5,22 +5,10 @@
 
 // The objects a page's injected bridge (in its own script world) talks to over the web channel.
 
-// Behind window.webkit.messageHandlers.contentHeight: post(height).
-class ContentHeightBridge : public QObject
-{
-    Q_OBJECT
-public:
-    using QObject::QObject;
-
-    Q_INVOKABLE void post(const QVariant &body) { Q_EMIT received(body); }
-
-Q_SIGNALS:
-    void received(const QVariant &body);
-};
-
-// Behind window.webkit.messageHandlers.diagramStatus (diagram pages only): post(status), where
-// status is {page, drawn, line, message, expected}, plain data checked by the page's bridges.
-class DiagramStatusBridge : public QObject
+// Behind each of the page's two messages, window.webkit.messageHandlers.contentHeight
+// (post(height)) and .diagramStatus (diagram pages only: post(status), where status is {page,
+// drawn, line, message, expected}, plain data checked by the page's bridges): one object each.
+class PageMessageBridge : public QObject
 {
     Q_OBJECT
 public:

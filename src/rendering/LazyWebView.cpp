@@ -127,7 +127,7 @@ void LazyWebView::createWebView()
     m_webView = new PassthroughWebView(this);
     m_page = new ResultWebPage(m_environment, nullptr);
     auto *channel = new QWebChannel(m_page);
-    m_bridge = new ContentHeightBridge(m_page);
+    m_bridge = new PageMessageBridge(m_page);
     channel->registerObject(u"contentHeight"_s, m_bridge);
     auto *links = new LinkClickBridge(m_page);
     channel->registerObject(u"externalLink"_s, links);
@@ -139,7 +139,7 @@ void LazyWebView::createWebView()
     connect(m_webView, &PassthroughWebView::userActivated, m_page, &ResultWebPage::noteUserActivation);
     layout()->addWidget(m_webView);
     // Messages are applied from the event loop, after the call that delivered them has returned.
-    connect(m_bridge, &ContentHeightBridge::received, this, &LazyWebView::takeReportedHeight, Qt::QueuedConnection);
+    connect(m_bridge, &PageMessageBridge::received, this, &LazyWebView::takeReportedHeight, Qt::QueuedConnection);
     // Only loads of the page the view shows now count: a page put away and brought back may
     // still finish loading an address the view has since replaced.
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class ContentHeightBridge;
+class PageMessageBridge;
 class PassthroughWebView;
 class QTimer;
 class QWebChannel;
@@ -84,7 +84,7 @@ private:
     std::optional<int> m_heightConstraint;
     PassthroughWebView *m_webView = nullptr;
     ResultWebPage *m_page = nullptr;
-    ContentHeightBridge *m_bridge = nullptr;
+    PageMessageBridge *m_bridge = nullptr;
     bool m_scrollsItself = false;
     bool m_loading = false;
     QUrl m_currentUrl;

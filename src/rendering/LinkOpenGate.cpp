@@ -4,11 +4,6 @@
 
 using namespace Qt::StringLiterals;
 
-bool LinkOpenGate::opensExternally(const QUrl &url)
-{
-    return ExternalLinks::mayOpen(url);
-}
-
 void LinkOpenGate::noteUserActivation(qint64 nowMs)
 {
     m_activationAt = nowMs;
@@ -16,7 +11,7 @@ void LinkOpenGate::noteUserActivation(qint64 nowMs)
 
 bool LinkOpenGate::allows(const QUrl &url, qint64 nowMs)
 {
-    if (!opensExternally(url))
+    if (!ExternalLinks::mayOpen(url))
         return false;
     if (!m_activationAt || nowMs < *m_activationAt || nowMs - *m_activationAt > activationWindowMs)
         return false;

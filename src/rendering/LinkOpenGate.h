@@ -15,9 +15,6 @@ public:
     static constexpr qint64 activationWindowMs = 1500;
     static constexpr qint64 minimumIntervalMs = 1000;
 
-    // Whether a link of this kind is handed to the system browser at all: http, https, mailto.
-    static bool opensExternally(const QUrl &url);
-
     // The user released a mouse button, or pressed Enter, over the view at nowMs.
     void noteUserActivation(qint64 nowMs);
 

@@ -51,10 +51,10 @@ QString MermaidWebView::pageHtml() const
 
 void MermaidWebView::registerChannelObjects(QWebChannel &channel)
 {
-    auto *status = new DiagramStatusBridge(&channel);
+    auto *status = new PageMessageBridge(&channel);
     channel.registerObject(u"diagramStatus"_s, status);
     // Applied from the event loop, after the call that delivered the message has returned.
-    connect(status, &DiagramStatusBridge::received, this, &MermaidWebView::takeStatus, Qt::QueuedConnection);
+    connect(status, &PageMessageBridge::received, this, &MermaidWebView::takeStatus, Qt::QueuedConnection);
 }
 
 void MermaidWebView::takeStatus(const QVariant &body)

@@ -34,11 +34,6 @@ ResultWebPage::ResultWebPage(WebPageEnvironment &environment, QObject *parent)
     });
 }
 
-bool ResultWebPage::opensExternally(const QUrl &url)
-{
-    return LinkOpenGate::opensExternally(url);
-}
-
 void ResultWebPage::noteUserActivation()
 {
     m_linkGate.noteUserActivation(m_clock.elapsed());

@@ -20,8 +20,6 @@ public:
     // The page URL the view is about to load; the only main-frame navigation accepted.
     void expectNavigation(const QUrl &url) { m_expectedUrl = url; }
 
-    // Whether a link of this kind is handed to the system browser when clicked.
-    static bool opensExternally(const QUrl &url);
     // The view saw the user release a mouse button or press Enter over the page.
     void noteUserActivation();
     // Opens the address in the system browser if it follows such an action closely (see

@@ -23,8 +23,6 @@ public:
     // What a pointer over a template row shows; empty when nothing is previewed.
     const std::optional<QString> &hoveredTemplatePreview() const { return m_hoveredPreview; }
     void setHoveredTemplatePreview(const std::optional<QString> &preview);
-    // The check boxes follow the ticked set.
-    void refresh();
 
 Q_SIGNALS:
     void manageTemplatesRequested();
@@ -34,6 +32,8 @@ protected:
 
 private:
     void rebuildTemplateChooser();
+    // The check boxes follow the ticked set.
+    void refresh();
 
     QPointer<AppState> m_appState;
     QPointer<ReviewViewModel> m_model;

@@ -215,7 +215,6 @@ void ReviewSubmissionView::refresh()
     }
 
     m_fileCard->refresh(m_viewModel, r);
-    m_requirementsCard->refresh();
     m_confirmCard->refresh(m_viewModel, r);
 
     // Footer.

@@ -10,6 +10,7 @@
 #include "rendering/ResultWebPage.h"
 #include "rendering/WebPageEnvironment.h"
 #include "rendering/WebTestSupport.h"
+#include "settings/SettingsSheetView.h"
 #include "support/FakeChatService.h"
 #include "support/FileDialogDriver.h"
 #include "support/TempHome.h"
@@ -26,8 +27,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEnginePage>
@@ -295,9 +298,18 @@ TEST_F(EndToEnd, switchingTheLanguageWhileAnAnswerStreamsLosesNothing)
     }));
     field->insertPlainText(u"押金呢"_s); // the next question, typed while the answer streams
 
-    Settings english = app->state().settings();
-    english.language = AppLanguage::english;
-    app->state().setSettings(english);
+    // Settings → Language → English → Save, with the mouse, as a person does.
+    QTest::mouseClick(find<QToolButton>(u"workspaceSettingsButton"_s), Qt::LeftButton);
+    QPointer<SettingsSheetView> sheet = app->window().findChild<SettingsSheetView *>();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return sheet && sheet->isVisible(); }));
+    auto *tabs = sheet->findChild<QTabBar *>(u"settingsTabs"_s);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(int(SettingsSheetView::Tab::language)).center());
+    auto *english = sheet->findChild<QRadioButton *>(u"languageChoice-en"_s);
+    ASSERT_TRUE(english && english->isVisible());
+    QTest::mouseClick(english, Qt::LeftButton, {}, QPoint(8, english->height() / 2));
+    QTest::mouseClick(sheet->findChild<QPushButton *>(u"saveButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(
+        WebTest::waitUntil([&] { return L::current == AppLanguage::english && (!sheet || !sheet->isVisible()); }));
     EXPECT_TRUE(vm.isWaitingResponse()) << "the answer goes on";
     EXPECT_EQ(find<ConversationView>(u"conversationView"_s), chat) << "re-labelled, not built again";
     EXPECT_EQ(field->toPlainText(), u"押金呢"_s);

@@ -4,6 +4,7 @@
 #include "conversation/MessageDocument.h"
 #include "conversation/SessionListModel.h"
 #include "core/L.h"
+#include "look/ExternalLinks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -175,12 +176,12 @@ TEST(ConversationText, messageContentRules)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QString href = it.fragment().charFormat().anchorHref();
-            if (!href.isEmpty() && MessageDocument::isOpenableLink(QUrl(href)))
+            if (!href.isEmpty() && ExternalLinks::mayOpen(QUrl(href)))
                 openable.append(href);
         }
     }
     EXPECT_EQ(openable, QStringList{u"https://example.com"_s});
-    EXPECT_TRUE(MessageDocument::isOpenableLink(QUrl(u"mailto:legal@example.com"_s)));
+    EXPECT_TRUE(ExternalLinks::mayOpen(QUrl(u"mailto:legal@example.com"_s)));
 }
 
 TEST(ConversationText, searchMatchesTitleOrLastMessage)

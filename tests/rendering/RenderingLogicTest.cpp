@@ -1,3 +1,4 @@
+#include "look/ExternalLinks.h"
 #include "rendering/BundledScripts.h"
 #include "rendering/ContentHeight.h"
 #include "rendering/LinkOpenGate.h"
@@ -195,11 +196,11 @@ TEST(PageSafety, onlyThePagesAndTheLibraryFallbacksAreReachable)
     for (const char *url : blocked)
         EXPECT_FALSE(PageRequestFilter::isAllowed(QUrl(QString::fromLatin1(url)))) << url;
 
-    EXPECT_TRUE(ResultWebPage::opensExternally(QUrl(u"https://example.com/a"_s)));
-    EXPECT_TRUE(ResultWebPage::opensExternally(QUrl(u"mailto:a@example.com"_s)));
-    EXPECT_FALSE(ResultWebPage::opensExternally(QUrl(u"file:///etc/passwd"_s)));
-    EXPECT_FALSE(ResultWebPage::opensExternally(QUrl(u"javascript:alert(1)"_s)));
-    EXPECT_FALSE(ResultWebPage::opensExternally(QUrl(u"pactora-page://result/page-1.html#x"_s)));
+    EXPECT_TRUE(ExternalLinks::mayOpen(QUrl(u"https://example.com/a"_s)));
+    EXPECT_TRUE(ExternalLinks::mayOpen(QUrl(u"mailto:a@example.com"_s)));
+    EXPECT_FALSE(ExternalLinks::mayOpen(QUrl(u"file:///etc/passwd"_s)));
+    EXPECT_FALSE(ExternalLinks::mayOpen(QUrl(u"javascript:alert(1)"_s)));
+    EXPECT_FALSE(ExternalLinks::mayOpen(QUrl(u"pactora-page://result/page-1.html#x"_s)));
 }
 
 TEST(PageSafety, linksOpenOnlyRightAfterTheUsersOwnActionAndSpacedOut)
