@@ -93,6 +93,30 @@ bool isTransportFailure(const QNetworkReply *reply)
     return error < QNetworkReply::ContentAccessDenied || (status && ServiceErrorMapper::isSuccessStatus(*status));
 }
 
+// Failures that say the service cannot be reached at all, rather than that this one exchange went
+// wrong: a review stops at once on these instead of offering to retry one stage.
+bool isUnreachable(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TransportError transportFailureOf(const QNetworkReply *reply)
+{
+    return TransportError(reply->errorString(), false, isUnreachable(reply->error()));
+}
+
 } // namespace
 
 ChatTransfer::ChatTransfer(QNetworkAccessManager *network, const QUrl &endpoint, const QString &apiKey,
@@ -159,7 +183,7 @@ void ChatTransfer::throwIfTransportFailed() const
     // what really happened.
     if (m_reply->error() == QNetworkReply::OperationCanceledError)
         throw TransportError::idleTimeout();
-    throw TransportError(m_reply->errorString(), false);
+    throw transportFailureOf(m_reply);
 }
 
 QCoro::Task<int> ChatTransfer::waitForStatus()
@@ -181,7 +205,7 @@ QCoro::Task<int> ChatTransfer::waitForStatus()
         if (m_reply->error() == QNetworkReply::NoError || m_reply->error() == QNetworkReply::ProtocolUnknownError ||
             m_reply->error() == QNetworkReply::ProtocolFailure)
             throw ServiceErrorMapper::invalidServerResponse();
-        throw TransportError(m_reply->errorString(), false);
+        throw transportFailureOf(m_reply);
     }
     co_return *status;
 }

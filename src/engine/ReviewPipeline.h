@@ -1,10 +1,7 @@
 #pragma once
 
-#include "core/AppLanguage.h"
-#include "core/Records.h"
 #include "core/ReviewError.h"
 #include "engine/CancellationToken.h"
-#include "engine/PromptTemplates.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,16 +11,9 @@
 #include <exception>
 #include <functional>
 
-// One contract in, one complete review out. The stance is checked first; then the five
-// stages (flowchart, overview, foundation, business-terms and legal-terms audits) are sent at
-// once, their answers taken strictly in stage order, the three audits joined into the detailed
-// findings, and the summary requested last. The first stage in stage order that failed decides
-// the error, even if a later one failed sooner; the stages not yet taken are then cancelled and
-// waited for, so no request outlives the review. No partial result is returned. A review whose
-// token is cancelled ends with the cancellation TransportError, not with a stage failure.
-//
-// The pipeline knows nothing of the service or the key: it is handed one function that sends one
-// stage's prompt, and it owns the fan-out, the order of the answers and the summary.
+// What the stages of a review share: their names and order, the failure prefixes, how a stage's
+// failure reads and whether it ends the whole review, and how the audits are joined. The review
+// itself, stage by stage, is ReviewRun.
 namespace ReviewPipeline {
 
 // Temperature of every review request.
@@ -42,14 +32,14 @@ ReviewError wrapStageError(Stage stage, const std::exception_ptr &error);
 // The non-blank audit answers in order, separated by one empty line.
 QString joinDetailedFindings(const QStringList &auditAnswers);
 
-// Sends the prompt of one stage request at stageTemperature and returns the trimmed answer, or
-// throws like ReviewService::sendRequest. It is called once per request (six times in a review
-// that gets to its summary), never after the review has ended.
-using SendStage = std::function<QCoro::Task<QString>(Stage stage, QString prompt, CancellationToken cancellation)>;
+// Whether a stage's failure ends the whole review: the service turned the request away for
+// reasons every other request shares (no key, a key it refuses, no credit, no such address or
+// model, a service it cannot reach). Anything else (a timeout, a 429, a 5xx, an empty or garbled
+// answer, a dropped connection) fails that stage alone, which can be sent again.
+bool endsTheReview(const std::exception_ptr &error);
 
-// `language` chooses the prompt texts; the send function brings the rest of the request.
-QCoro::Task<ReviewResult> run(SendStage send, PromptTemplates prompts, LoadedDocument document, QString documentName,
-                              QString position, QString additionalRequest, AppLanguage language,
-                              CancellationToken cancellation);
+// Sends the prompt of one stage request at stageTemperature and returns the trimmed answer, or
+// throws like ReviewService::sendRequest. It is never called after the review has ended.
+using SendStage = std::function<QCoro::Task<QString>(Stage stage, QString prompt, CancellationToken cancellation)>;
 
 } // namespace ReviewPipeline

@@ -4,6 +4,7 @@
 #include "engine/CompletionsEndpoint.h"
 #include "engine/ReviewPipeline.h"
 #include "engine/ServiceErrorMapper.h"
+#include "engine/ServiceStatusError.h"
 #include "engine/SseLineReader.h"
 #include "engine/StreamEventHandler.h"
 #include "engine/TransportError.h"
@@ -50,7 +51,7 @@ QCoro::Task<QString> ReviewService::sendRequest(QString prompt, double temperatu
     const int status = co_await transfer.waitForStatus();
     const std::optional<QByteArray> body = co_await transfer.readBody(ResponseLimits::maxOneShotBodyBytes);
     if (!ServiceErrorMapper::isSuccessStatus(status))
-        throw ServiceErrorMapper::errorForStatus(status, body.value_or(QByteArray()));
+        throw ServiceStatusError(ServiceErrorMapper::errorForStatus(status, body.value_or(QByteArray())), status);
     if (!body)
         throw ReviewError::decodingFailed();
     co_return ServiceErrorMapper::answerFromSuccessBody(*body);
@@ -137,25 +138,21 @@ QCoro::Task<void> ReviewService::sendConversationRequestWithStreaming(
         throw ServiceErrorMapper::noAnswerInStream(handler.totalDataLines() == 0 ? bodyWithoutEvents : QByteArray());
 }
 
-QCoro::Task<ReviewResult> ReviewService::performReview(LoadedDocument document, QString documentName, QString position,
-                                                       QString additionalRequest, Settings settings,
-                                                       Credentials credentials, CancellationToken cancellation) const
+std::unique_ptr<ReviewRun> ReviewService::prepareReview(LoadedDocument document, QString documentName, QString position,
+                                                        QString additionalRequest, Settings settings,
+                                                        Credentials credentials) const
 {
-    // The key is checked before the stance that the pipeline checks.
+    // The key is checked before the stance that the run checks.
     if (credentials.apiKey.trimmed().isEmpty())
         throw ReviewError::missingAPIKey();
-    // Every stage request goes out with the chat model and the untrimmed key.
     ReviewPipeline::SendStage send = [this, settings, credentials](ReviewPipeline::Stage, QString prompt,
                                                                    CancellationToken token) {
         return sendRequest(std::move(prompt), ReviewPipeline::stageTemperature, settings.provider.chatModel, settings,
                            credentials, settings.language, std::move(token));
     };
-    // The arguments are built outside the co_await: GCC 12 mishandles temporaries with destructors
-    // inside one.
-    QCoro::Task<ReviewResult> review = ReviewPipeline::run(
-        std::move(send), m_prompts, std::move(document), std::move(documentName), std::move(position),
-        std::move(additionalRequest), settings.language, std::move(cancellation));
-    co_return co_await review;
+    ReviewRequest request{std::move(document), std::move(documentName), std::move(position),
+                          std::move(additionalRequest), settings.language};
+    return std::make_unique<ReviewRun>(std::move(send), m_prompts, std::move(request));
 }
 
 QCoro::Task<QString> ReviewService::repairFlowchart(QString code, QString parserError, Settings settings,

@@ -7,6 +7,7 @@
 #include "engine/ChatCompletionPayload.h"
 #include "engine/DiagnosticSink.h"
 #include "engine/PromptTemplates.h"
+#include "engine/ReviewRun.h"
 
 #include <QObject>
 #include <QUrl>
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -79,11 +81,13 @@ public:
                                                            PieceCallback onResponse,
                                                            CancellationToken cancellation = {}) const;
 
-    // Reviews one contract: the key is checked, then ReviewPipeline::run sends every stage request
-    // through sendRequest (see ReviewPipeline.h).
-    QCoro::Task<ReviewResult> performReview(LoadedDocument document, QString documentName, QString position,
-                                            QString additionalRequest, Settings settings, Credentials credentials,
-                                            CancellationToken cancellation = {}) const;
+    // A review of one contract, ready to start: the key is checked first (missingAPIKey), then the
+    // stance (missingReviewPosition), and nothing is sent before the caller, connected to it, calls
+    // start(). Every stage request goes through sendRequest with the chat model, the untrimmed key
+    // and the interface language of `settings` (see ReviewRun.h).
+    std::unique_ptr<ReviewRun> prepareReview(LoadedDocument document, QString documentName, QString position,
+                                             QString additionalRequest, Settings settings,
+                                             Credentials credentials) const;
 
     // The flowchart alone, after a review: asks the review model to correct code that did not
     // parse (the repair instruction, the parser's error, the code), or for the flowchart stage

@@ -13,10 +13,14 @@
 struct TransportError : std::exception {
     QString description;
     bool cancelled = false;
+    // The service could not be reached at all (no route, no name, refused, a proxy or TLS that
+    // failed): every other request to it would fail the same way.
+    bool unreachable = false;
 
-    TransportError(QString description, bool cancelled)
+    TransportError(QString description, bool cancelled, bool unreachable = false)
         : description(std::move(description))
         , cancelled(cancelled)
+        , unreachable(unreachable)
     {}
     const char *what() const noexcept override { return "transport error"; }
 

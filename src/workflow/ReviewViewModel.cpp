@@ -167,6 +167,7 @@ void ReviewViewModel::submitReview()
     if (!m_selectedFileURL)
         return;
     setPendingSubmission(false);
+    endRun();
     const CancellationToken cancellation = m_reviewTask.start();
     runReview(*m_loadedDocument, *m_selectedFileURL, cancellation);
 }
@@ -206,6 +207,7 @@ void ReviewViewModel::displayHistoryRecord(const HistoryRecord &record)
 void ReviewViewModel::cancelTasks()
 {
     m_reviewTask.cancel();
+    endRun();
     m_preparationTask.cancel();
 }
 
@@ -260,44 +262,75 @@ QCoro::Task<> ReviewViewModel::prepareDocument(QUrl url, CancellationToken cance
     }
 }
 
-QCoro::Task<> ReviewViewModel::runReview(LoadedDocument document, QUrl originalURL, CancellationToken cancellation)
+void ReviewViewModel::runReview(const LoadedDocument &document, const QUrl &originalURL,
+                                const CancellationToken &cancellation)
 {
     if (!m_appState) {
         setStatus(ReviewStatus::failure(ReviewError::serviceError(L::appStateMissing)));
-        co_return;
+        return;
     }
     const QString documentName = lastPathComponent(originalURL);
     setStatus(ReviewStatus::loading(documentName));
     if (cancellation.isCancelled())
-        co_return; // an observer of the status change started something else
+        return; // an observer of the status change started something else
     // Normally the very document already loaded; comparing a long text would cost more than this.
     if (!m_loadedDocument || !m_loadedDocument->text.isSharedWith(document.text))
         setLoadedDocument(document);
 
     // Stance and requirements are taken now; later edits belong to the next review.
     AppState &state = *m_appState;
+    ReviewRun *run = nullptr;
     try {
-        QCoro::Task<ReviewResult> reviewing = state.reviewService().performReview(
-            document, documentName, sanitizedReviewPosition(), combinedAdditionalRequest(), state.settings(),
-            state.credentials(), cancellation);
-        const ReviewResult result = co_await reviewing;
-        if (cancellation.isCancelled())
-            co_return;
+        run = state.reviewService()
+                  .prepareReview(document, documentName, sanitizedReviewPosition(), combinedAdditionalRequest(),
+                                 state.settings(), state.credentials())
+                  .release();
+    } catch (const ReviewError &error) {
+        setStatus(ReviewStatus::failure(error));
+        return;
+    }
+    run->setParent(this);
+    m_run = run;
+    connect(run, &ReviewRun::stageChanged, this, &ReviewViewModel::stageProgressChanged);
+    connect(run, &ReviewRun::succeeded, this, [this](const ReviewResult &result) {
+        endRun();
         setStatus(ReviewStatus::success(result));
         setLastRunAt(result.reviewedAt);
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        // A cancelled review stays silent however the engine words its end.
-        if (cancellation.isCancelled() || isCancellation(error))
-            co_return;
-        try {
-            std::rethrow_exception(error);
-        } catch (const ReviewError &reviewError) {
-            setStatus(ReviewStatus::failure(reviewError));
-        } catch (...) {
-            setStatus(ReviewStatus::failure(ReviewError::serviceError(failureText(error))));
-        }
-    }
+    });
+    connect(run, &ReviewRun::failed, this, [this](const ReviewError &error) {
+        endRun();
+        setStatus(ReviewStatus::failure(error));
+    });
+    run->start();
+}
+
+StageProgress ReviewViewModel::stageProgress(ReviewPipeline::Stage stage) const
+{
+    return m_run ? m_run->progress(stage) : StageProgress();
+}
+
+bool ReviewViewModel::retryStage(ReviewPipeline::Stage stage)
+{
+    return m_run && m_run->retry(stage);
+}
+
+void ReviewViewModel::stopReview()
+{
+    if (!m_status.isLoading())
+        return;
+    cancelTasks();
+    setStatus(ReviewStatus::idle());
+}
+
+void ReviewViewModel::endRun()
+{
+    if (!m_run)
+        return;
+    ReviewRun *run = m_run;
+    m_run = nullptr;
+    run->cancel();
+    disconnect(run, nullptr, this, nullptr);
+    run->deleteLater();
 }
 
 void ReviewViewModel::setStatus(const ReviewStatus &status)

@@ -4,6 +4,7 @@
 #include "core/ReviewError.h"
 #include "core/ReviewStatus.h"
 #include "engine/CancellationToken.h"
+#include "engine/ReviewRun.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,6 +37,11 @@ struct ImporterFailure {
 // Two kinds of task run here, each in its own slot: reading the picked file (on a worker thread,
 // so a long PDF never freezes the window) and running the review. Starting a task cancels the
 // previous one of its kind, and a cancelled task changes nothing.
+//
+// While a review runs (`status` loading) its stages are reported one by one: stageProgress()
+// holds each stage's state and answer, a failed stage can be sent again with retryStage(), and
+// stopReview() gives up the whole review. The status becomes success only when every output is
+// there, so a partial review lives here, in memory, until then.
 //
 // The view model never touches the history: the history shell watches `status` (through its
 // ReviewProgressRelay) and stores a review when it starts and when it succeeds.
@@ -94,6 +100,14 @@ public:
     // Shows a stored history entry instead of a live review.
     void displayHistoryRecord(const HistoryRecord &record);
 
+    // A stage of the running review; waiting (and empty) when no review runs.
+    StageProgress stageProgress(ReviewPipeline::Stage stage) const;
+    // Sends a failed stage of the running review again; false when there is none to retry.
+    bool retryStage(ReviewPipeline::Stage stage);
+    // Stops the running review and every request of it; the workspace goes back to idle with the
+    // file still chosen, ready to start again.
+    void stopReview();
+
 Q_SIGNALS:
     void statusChanged();
     void selectedFileURLChanged();
@@ -107,12 +121,15 @@ Q_SIGNALS:
     void additionalRequestChanged();
     void selectedTemplateIDsChanged();
     void appStateChanged();
+    // A stage of the running review started, answered or failed.
+    void stageProgressChanged(ReviewPipeline::Stage stage);
 
 private:
     void startPreparation(const QUrl &url);
     QCoro::Task<> prepareDocument(QUrl url, CancellationToken cancellation);
-    QCoro::Task<> runReview(LoadedDocument document, QUrl originalURL, CancellationToken cancellation);
+    void runReview(const LoadedDocument &document, const QUrl &originalURL, const CancellationToken &cancellation);
     void cancelTasks();
+    void endRun();
 
     void setStatus(const ReviewStatus &status);
     void setSelectedFile(const std::optional<QUrl> &url, const std::optional<QString> &name);
@@ -139,4 +156,7 @@ private:
 
     CancellableTaskSlot m_preparationTask;
     CancellableTaskSlot m_reviewTask;
+    // The running review's stages; a child of this view model, let go with deleteLater because it
+    // may be ended from within one of its own signals.
+    QPointer<ReviewRun> m_run;
 };

@@ -7,5 +7,5 @@ pactora_add_test(engine_client_tests
     ${CMAKE_CURRENT_LIST_DIR}/EndpointAndCancellationTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SendRequestTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StreamingChatTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ReviewPipelineTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReviewRunTest.cpp
   DEPS pactora_engine)

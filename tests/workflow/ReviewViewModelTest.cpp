@@ -302,9 +302,9 @@ TEST_F(ReviewViewModelTest, statusTransitions)
     };
     const QList<Row> rows = {
         {"review succeeds", {}, submitPicked, {Kind::loading, Kind::success}, {}},
-        {"stage answers HTTP 500",
+        {"the service refuses the key",
          [](ReviewViewModelTest &t) {
-             t.fake.setHandler([](const FakeChatService::Request &) { return Response::json(500, {}); });
+             t.fake.setHandler([](const FakeChatService::Request &) { return Response::json(401, {}); });
          },
          submitPicked,
          {Kind::loading, Kind::failure},
@@ -368,6 +368,51 @@ TEST_F(ReviewViewModelTest, statusTransitions)
             ASSERT_TRUE(viewModel.status().error());
             EXPECT_EQ(*viewModel.status().error(), *row.error);
         }
+    }
+}
+
+// A stage that fails keeps the review running with the others' answers; retrying it sends that
+// one request and the review succeeds. Stopping instead gives up the review quietly, the file
+// still chosen.
+TEST_F(ReviewViewModelTest, aFailedStageWaitsForItsRetryOrAStop)
+{
+    using Stage = ReviewPipeline::Stage;
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "retried");
+        viewModel.reset();
+        const int requestsBefore = fake.requestCount();
+        int legalAttempts = 0;
+        fake.setHandler([&](const FakeChatService::Request &request) {
+            if (request.lastUserContent().contains(u"法律条款审查要点"_s) && legalAttempts++ == 0)
+                return Response::json(503, R"({"error":{"message":"Server busy"}})");
+            return Response::completion(u"ok"_s);
+        });
+        pick(contract());
+        QSignalSpy stageReports(&viewModel, &ReviewViewModel::stageProgressChanged);
+        viewModel.submitReview();
+        ASSERT_TRUE(waitUntil([&] {
+            return viewModel.stageProgress(Stage::legalAudit).state == StageProgress::State::failed &&
+                   viewModel.stageProgress(Stage::flowchart).state == StageProgress::State::done &&
+                   viewModel.stageProgress(Stage::businessAudit).state == StageProgress::State::done;
+        }));
+        EXPECT_TRUE(viewModel.status().isLoading());
+        EXPECT_EQ(viewModel.stageProgress(Stage::flowchart).answer, u"ok"_s);
+        EXPECT_EQ(viewModel.stageProgress(Stage::legalAudit).error,
+                  ReviewError::serviceError(u"「法律条款审核」阶段失败：Server busy"_s));
+        EXPECT_GE(stageReports.count(), 10);
+        if (stop) {
+            viewModel.stopReview();
+            EXPECT_EQ(viewModel.status(), ReviewStatus::idle());
+            EXPECT_TRUE(viewModel.selectedFileURL().has_value());
+            EXPECT_TRUE(viewModel.loadedDocument().has_value());
+            EXPECT_EQ(viewModel.stageProgress(Stage::flowchart).state, StageProgress::State::waiting);
+            EXPECT_FALSE(viewModel.retryStage(Stage::legalAudit));
+            continue;
+        }
+        ASSERT_TRUE(viewModel.retryStage(Stage::legalAudit));
+        ASSERT_TRUE(waitUntil([&] { return kindOf(viewModel) == ReviewStatus::Kind::success; }));
+        EXPECT_EQ(fake.requestCount() - requestsBefore, 7);
+        EXPECT_EQ(viewModel.status().result()->outputs.legalAudit, u"ok"_s);
     }
 }
 

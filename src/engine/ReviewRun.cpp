@@ -1,0 +1,197 @@
+#include "engine/ReviewRun.h"
+
+#include <QPointer>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+using Stage = ReviewPipeline::Stage;
+
+namespace {
+
+constexpr std::array<Stage, 5> parallelStages = {Stage::flowchart, Stage::contractOverview, Stage::foundationAudit,
+                                                 Stage::businessAudit, Stage::legalAudit};
+
+} // namespace
+
+std::chrono::milliseconds StageProgress::elapsed(Clock::time_point now) const
+{
+    if (state == State::waiting)
+        return std::chrono::milliseconds(0);
+    const Clock::time_point end = state == State::running ? now : endedAt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(end - startedAt);
+}
+
+ReviewRun::ReviewRun(ReviewPipeline::SendStage send, const PromptTemplates &prompts, ReviewRequest request,
+                     QObject *parent)
+    : QObject(parent)
+    , m_send(std::move(send))
+    , m_prompts(prompts)
+    , m_request(std::move(request))
+    , m_stance(m_request.position.trimmed())
+{
+    if (m_stance.isEmpty())
+        throw ReviewError::missingReviewPosition();
+}
+
+ReviewRun::~ReviewRun()
+{
+    // Requests still in flight end as cancellations and find nothing to report to.
+    m_cancellation.cancel();
+}
+
+void ReviewRun::start()
+{
+    if (m_outcome != Outcome::notStarted)
+        return;
+    m_outcome = Outcome::running;
+    // A stage may fail, and the run end, before the last one has been sent (an address that does
+    // not parse fails every stage at once), and a receiver may delete the run meanwhile.
+    const QPointer<ReviewRun> self(this);
+    for (Stage stage : parallelStages) {
+        if (!self || m_outcome != Outcome::running)
+            return;
+        send(stage);
+    }
+}
+
+bool ReviewRun::retry(Stage stage)
+{
+    if (m_outcome != Outcome::running || progress(stage).state != StageProgress::State::failed)
+        return false;
+    send(stage);
+    return true;
+}
+
+void ReviewRun::cancel()
+{
+    if (m_outcome == Outcome::running || m_outcome == Outcome::notStarted)
+        m_outcome = Outcome::cancelled;
+    m_cancellation.cancel();
+}
+
+void ReviewRun::send(Stage stage)
+{
+    StageProgress &progress = m_stages[std::size_t(stage)];
+    progress.state = StageProgress::State::running;
+    progress.error.reset();
+    progress.startedAt = StageProgress::Clock::now();
+    ++progress.attempts;
+    // Reported before the request goes out: a request that fails at once reports its failure
+    // after this.
+    const QPointer<ReviewRun> self(this);
+    Q_EMIT stageChanged(stage);
+    if (!self || m_outcome != Outcome::running)
+        return;
+    sendAndTake(stage, promptOf(stage), m_cancellation.token());
+}
+
+QCoro::Task<> ReviewRun::sendAndTake(Stage stage, QString prompt, CancellationToken cancellation)
+{
+    QString answer;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<QString> sending = m_send(stage, std::move(prompt), cancellation);
+        answer = co_await sending;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Cancelled means the run is over, and possibly gone: nothing of it may be touched.
+    if (cancellation.isCancelled())
+        co_return;
+    take(stage, answer, failure);
+}
+
+void ReviewRun::take(Stage stage, const QString &answer, const std::exception_ptr &failure)
+{
+    StageProgress &progress = m_stages[std::size_t(stage)];
+    progress.endedAt = StageProgress::Clock::now();
+    if (failure) {
+        const ReviewError error = ReviewPipeline::wrapStageError(stage, failure);
+        progress.state = StageProgress::State::failed;
+        progress.error = error;
+        if (ReviewPipeline::endsTheReview(failure)) {
+            m_outcome = Outcome::failed;
+            m_cancellation.cancel();
+            const QPointer<ReviewRun> self(this);
+            Q_EMIT stageChanged(stage);
+            if (self)
+                Q_EMIT failed(error);
+            return;
+        }
+        Q_EMIT stageChanged(stage);
+        return;
+    }
+
+    progress.state = StageProgress::State::done;
+    progress.answer = answer;
+    if (stage == Stage::summary) {
+        m_outcome = Outcome::succeeded;
+        const ReviewResult result = assembledResult();
+        const QPointer<ReviewRun> self(this);
+        Q_EMIT stageChanged(stage);
+        if (self)
+            Q_EMIT succeeded(result);
+        return;
+    }
+    const QPointer<ReviewRun> self(this);
+    Q_EMIT stageChanged(stage);
+    if (self && m_outcome == Outcome::running && allStagesDone())
+        send(Stage::summary);
+}
+
+bool ReviewRun::allStagesDone() const
+{
+    for (Stage stage : parallelStages) {
+        if (progress(stage).state != StageProgress::State::done)
+            return false;
+    }
+    return true;
+}
+
+QString ReviewRun::promptOf(Stage stage) const
+{
+    const QString &text = m_request.document.text;
+    const QString &requirements = m_request.additionalRequest; // the audit builders trim it
+    const AppLanguage language = m_request.language;
+    switch (stage) {
+    case Stage::flowchart:
+        return m_prompts.mermaid(text, language);
+    case Stage::contractOverview:
+        return m_prompts.contractOverview(text, language);
+    case Stage::foundationAudit:
+        return m_prompts.foundationAudit(text, m_stance, requirements, language);
+    case Stage::businessAudit:
+        return m_prompts.businessAudit(text, m_stance, requirements, language);
+    case Stage::legalAudit:
+        return m_prompts.legalAudit(text, m_stance, requirements, language);
+    case Stage::summary:
+        return m_prompts.auditSummary(text, detailedFindings(), m_stance, language);
+    }
+    return {};
+}
+
+QString ReviewRun::detailedFindings() const
+{
+    return ReviewPipeline::joinDetailedFindings({progress(Stage::foundationAudit).answer,
+                                                 progress(Stage::businessAudit).answer,
+                                                 progress(Stage::legalAudit).answer});
+}
+
+ReviewResult ReviewRun::assembledResult() const
+{
+    ReviewResult result;
+    result.id = QUuid::createUuid();
+    result.documentName = m_request.documentName;
+    result.documentKind = m_request.document.kind;
+    result.characterCount = m_request.document.characterCount;
+    result.estimatedTokenCount = m_request.document.estimatedTokenCount;
+    result.reviewedAt = Timestamp::now();
+    result.outputs.mermaidFlowchart = progress(Stage::flowchart).answer;
+    result.outputs.contractOverview = progress(Stage::contractOverview).answer;
+    result.outputs.foundationAudit = progress(Stage::foundationAudit).answer;
+    result.outputs.businessAudit = progress(Stage::businessAudit).answer;
+    result.outputs.legalAudit = progress(Stage::legalAudit).answer;
+    result.outputs.detailedFindings = detailedFindings();
+    result.outputs.auditSummary = progress(Stage::summary).answer;
+    return result;
+}

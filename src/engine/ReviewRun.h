@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/AppLanguage.h"
+#include "core/Records.h"
+#include "core/ReviewError.h"
+#include "engine/CancellationToken.h"
+#include "engine/PromptTemplates.h"
+#include "engine/ReviewPipeline.h"
+
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <array>
+#include <chrono>
+#include <optional>
+
+// Where one stage of a running review stands.
+struct StageProgress {
+    enum class State { waiting, running, done, failed };
+    using Clock = std::chrono::steady_clock;
+
+    State state = State::waiting;
+    // The trimmed answer, once done.
+    QString answer;
+    // Once failed: the error as the user reads it, stage prefix included.
+    std::optional<ReviewError> error;
+    // The latest attempt's start, and its end once done or failed.
+    Clock::time_point startedAt;
+    Clock::time_point endedAt;
+    // Requests sent for this stage so far.
+    int attempts = 0;
+
+    // How long the latest attempt has run (up to `now` while it still runs); zero while waiting.
+    std::chrono::milliseconds elapsed(Clock::time_point now = Clock::now()) const;
+};
+
+// What a review is asked to do. The stance and the requirements are taken as typed; the run trims
+// them (blank requirements become the placeholder of `language`).
+struct ReviewRequest {
+    LoadedDocument document;
+    QString documentName;
+    QString position;
+    QString additionalRequest;
+    AppLanguage language = AppLanguage::chinese;
+};
+
+// One contract, reviewed stage by stage. The five stages (flowchart, overview and the three
+// audits) are sent at once; each answer is kept as soon as it arrives and reported through
+// stageChanged, so a screen can show it while the others run. When all five have answered the
+// summary is sent; when it has answered, `succeeded` brings the complete result, made exactly as a
+// review without any failure would make it.
+//
+// A stage that fails keeps the others going: it waits in `failed` with the error the user reads
+// until retry() sends that one request again (the summary too). A failure that every request
+// would share (see ReviewPipeline::endsTheReview) ends the run at once with `failed`; the requests
+// still in flight are cancelled. cancel() or destroying the run stops everything silently.
+//
+// Lives on the UI thread. A receiver may delete the run from within any of its signals.
+class ReviewRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Stage = ReviewPipeline::Stage;
+    enum class Outcome { notStarted, running, succeeded, failed, cancelled };
+
+    // Throws missingReviewPosition when the stance is blank; nothing is sent before start().
+    ReviewRun(ReviewPipeline::SendStage send, const PromptTemplates &prompts, ReviewRequest request,
+              QObject *parent = nullptr);
+    ~ReviewRun() override;
+
+    // Sends the five stage requests at once.
+    void start();
+    // Sends a failed stage's request again. False (and nothing sent) when the stage has not failed
+    // or the run is not running.
+    bool retry(Stage stage);
+    // Stops every request; no signal follows.
+    void cancel();
+
+    Outcome outcome() const { return m_outcome; }
+    const StageProgress &progress(Stage stage) const { return m_stages[std::size_t(stage)]; }
+    const QString &documentName() const { return m_request.documentName; }
+
+    static constexpr std::size_t stageCount = 6;
+
+Q_SIGNALS:
+    // A stage started, answered or failed.
+    void stageChanged(ReviewPipeline::Stage stage);
+    void succeeded(const ReviewResult &result);
+    // The review ended without a result (a failure every request shares).
+    void failed(const ReviewError &error);
+
+private:
+    void send(Stage stage);
+    QCoro::Task<> sendAndTake(Stage stage, QString prompt, CancellationToken cancellation);
+    void take(Stage stage, const QString &answer, const std::exception_ptr &failure);
+    bool allStagesDone() const;
+    QString promptOf(Stage stage) const;
+    ReviewResult assembledResult() const;
+    QString detailedFindings() const;
+
+    ReviewPipeline::SendStage m_send;
+    PromptTemplates m_prompts;
+    ReviewRequest m_request;
+    QString m_stance;
+    Outcome m_outcome = Outcome::notStarted;
+    std::array<StageProgress, stageCount> m_stages;
+    CancellationSource m_cancellation;
+};
