@@ -177,6 +177,20 @@ QString ReviewRun::detailedFindings() const
                                                  progress(Stage::legalAudit).answer});
 }
 
+ReviewOutputs ReviewRun::outputsSoFar() const
+{
+    ReviewOutputs outputs;
+    outputs.mermaidFlowchart = progress(Stage::flowchart).answer;
+    outputs.contractOverview = progress(Stage::contractOverview).answer;
+    outputs.foundationAudit = progress(Stage::foundationAudit).answer;
+    outputs.businessAudit = progress(Stage::businessAudit).answer;
+    outputs.legalAudit = progress(Stage::legalAudit).answer;
+    if (allStagesDone())
+        outputs.detailedFindings = detailedFindings();
+    outputs.auditSummary = progress(Stage::summary).answer;
+    return outputs;
+}
+
 ReviewResult ReviewRun::assembledResult() const
 {
     ReviewResult result;
@@ -186,12 +200,6 @@ ReviewResult ReviewRun::assembledResult() const
     result.characterCount = m_request.document.characterCount;
     result.estimatedTokenCount = m_request.document.estimatedTokenCount;
     result.reviewedAt = Timestamp::now();
-    result.outputs.mermaidFlowchart = progress(Stage::flowchart).answer;
-    result.outputs.contractOverview = progress(Stage::contractOverview).answer;
-    result.outputs.foundationAudit = progress(Stage::foundationAudit).answer;
-    result.outputs.businessAudit = progress(Stage::businessAudit).answer;
-    result.outputs.legalAudit = progress(Stage::legalAudit).answer;
-    result.outputs.detailedFindings = detailedFindings();
-    result.outputs.auditSummary = progress(Stage::summary).answer;
+    result.outputs = outputsSoFar();
     return result;
 }

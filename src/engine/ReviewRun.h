@@ -82,6 +82,8 @@ public:
     Outcome outcome() const { return m_outcome; }
     const StageProgress &progress(Stage stage) const { return m_stages[std::size_t(stage)]; }
     const QString &documentName() const { return m_request.documentName; }
+    // The answers so far, each in its output; the detailed findings once all three audits are in.
+    ReviewOutputs outputsSoFar() const;
 
     static constexpr std::size_t stageCount = 6;
 

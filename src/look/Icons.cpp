@@ -54,6 +54,8 @@ const QHash<QString, QString> &table()
         {u"sparkle"_s, u"sparkle"_s},
         {u"plus.magnifyingglass"_s, u"zoom-in"_s},
         {u"minus.magnifyingglass"_s, u"zoom-out"_s},
+        {u"clock"_s, u"clock"_s},
+        {u"arrow.clockwise"_s, u"rotate-cw"_s},
     };
     return map;
 }

@@ -8,7 +8,10 @@
 #include "rendering/MermaidSectionView.h"
 #include "rendering/MermaidZoomSheet.h"
 #include "ui/CardContainer.h"
+#include "ui/RunningReviewHeader.h"
 #include "ui/SegmentButton.h"
+#include "ui/StageStatusView.h"
+#include "ui/StageTexts.h"
 #include "ui/StatusTexts.h"
 #include "workflow/FlowchartRepairModel.h"
 #include "workflow/ReviewViewModel.h"
@@ -18,10 +21,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,7 +32,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Page { idlePage, loadingPage, successPage, failurePage };
+enum Page { idlePage, resultsPage, failurePage };
 
 QLabel *iconLabel(const QString &symbol, const QColor &colour, int size, QWidget *parent)
 {
@@ -62,74 +65,6 @@ QLabel *centredText(const QString &text, UiStyle::Text style, QWidget *parent, b
 
 } // namespace
 
-namespace ResultTabs {
-
-QList<ResultTab> all()
-{
-    return {ResultTab::flowchart, ResultTab::overview, ResultTab::foundation,
-            ResultTab::business,  ResultTab::legal,    ResultTab::summary};
-}
-
-QString title(ResultTab tab)
-{
-    switch (tab) {
-    case ResultTab::flowchart:
-        return L::text(u"业务流程图"_s, u"Business Flow"_s);
-    case ResultTab::overview:
-        return L::text(u"合同概要"_s, u"Overview"_s);
-    case ResultTab::foundation:
-        return L::text(u"基础审核"_s, u"Foundation Review"_s);
-    case ResultTab::business:
-        return L::text(u"业务条款"_s, u"Business Terms"_s);
-    case ResultTab::legal:
-        return L::text(u"法律条款"_s, u"Legal Terms"_s);
-    case ResultTab::summary:
-        return L::text(u"审核概要"_s, u"Summary"_s);
-    }
-    return {};
-}
-
-QString symbol(ResultTab tab)
-{
-    switch (tab) {
-    case ResultTab::flowchart:
-        return u"squares.below.rectangle"_s;
-    case ResultTab::overview:
-        return u"doc.text"_s;
-    case ResultTab::foundation:
-        return u"checkmark.seal"_s;
-    case ResultTab::business:
-        return u"briefcase.fill"_s;
-    case ResultTab::legal:
-        return u"building.columns"_s;
-    case ResultTab::summary:
-        return u"person.2.wave.2"_s;
-    }
-    return {};
-}
-
-QString content(ResultTab tab, const ReviewOutputs &outputs)
-{
-    switch (tab) {
-    case ResultTab::flowchart:
-        // The code that drew after a repair round or a regeneration, else the model's own answer.
-        return outputs.mermaidFlowchartRepaired.value_or(outputs.mermaidFlowchart);
-    case ResultTab::overview:
-        return outputs.contractOverview;
-    case ResultTab::foundation:
-        return outputs.foundationAudit;
-    case ResultTab::business:
-        return outputs.businessAudit;
-    case ResultTab::legal:
-        return outputs.legalAudit;
-    case ResultTab::summary:
-        return outputs.auditSummary;
-    }
-    return {};
-}
-
-} // namespace ResultTabs
-
 ReviewResultsView::ReviewResultsView(AppState *appState, ReviewViewModel *viewModel, FlowchartRepairModel *flowchart,
                                      WebPageEnvironment &environment, QWidget *parent)
     : QWidget(parent)
@@ -144,13 +79,17 @@ ReviewResultsView::ReviewResultsView(AppState *appState, ReviewViewModel *viewMo
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
     m_pages->addWidget(buildIdlePage());
-    m_pages->addWidget(buildLoadingPage());
-    m_pages->addWidget(buildSuccessPage());
+    m_pages->addWidget(buildResultsPage());
     m_pages->addWidget(buildFailurePage());
     for (int i = 0; i < 6; ++i)
         m_tabContents.append(nullptr);
-    if (m_viewModel)
+    m_ticker = new QTimer(this);
+    m_ticker->setInterval(1000);
+    connect(m_ticker, &QTimer::timeout, this, &ReviewResultsView::tick);
+    if (m_viewModel) {
         connect(m_viewModel, &ReviewViewModel::statusChanged, this, &ReviewResultsView::showStatus);
+        connect(m_viewModel, &ReviewViewModel::stageProgressChanged, this, &ReviewResultsView::onStageChanged);
+    }
     showStatus();
 }
 
@@ -179,27 +118,7 @@ QWidget *ReviewResultsView::buildIdlePage()
     return page;
 }
 
-QWidget *ReviewResultsView::buildLoadingPage()
-{
-    auto *page = new QWidget;
-    page->setObjectName(u"resultsLoadingPage"_s);
-    QVBoxLayout *column = centredColumn(page, 16);
-    auto *progress = new QProgressBar(page);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedWidth(220);
-    m_texts.bind(progress, [progress] { progress->setAccessibleName(L::text(u"审核进度"_s, u"Review progress"_s)); });
-    column->addWidget(progress, 0, Qt::AlignHCenter);
-    m_loadingLabel = centredText(QString(), UiStyle::Text::body, page, false);
-    m_loadingLabel->setObjectName(u"resultsLoadingLabel"_s);
-    column->addWidget(m_loadingLabel);
-    column->addWidget(m_texts.text(centredText(QString(), UiStyle::Text::callout, page, true),
-                                   {u"请稍候，模型正在按工作流生成流程图、概要与风险表。"_s,
-                                    u"Please wait, model is generating flowchart, overview and risk tables."_s}));
-    return page;
-}
-
-QWidget *ReviewResultsView::buildSuccessPage()
+QWidget *ReviewResultsView::buildResultsPage()
 {
     auto *scroll = new QScrollArea;
     scroll->setObjectName(u"resultsSuccessPage"_s);
@@ -213,15 +132,25 @@ QWidget *ReviewResultsView::buildSuccessPage()
 
     auto *header = new CardContainer(content);
     header->setObjectName(u"resultsHeaderCard"_s);
-    header->contentLayout()->setSpacing(8);
-    header->contentLayout()->addWidget(
-        m_texts.text(UiStyle::label(QString(), UiStyle::Text::title3, header), {u"审核完成"_s, u"Review completed"_s}));
-    m_headerDocument = UiStyle::label(QString(), UiStyle::Text::caption, header, true);
+    m_finishedHeader = new QWidget(header);
+    auto *finished = new QVBoxLayout(m_finishedHeader);
+    finished->setContentsMargins(0, 0, 0, 0);
+    finished->setSpacing(8);
+    finished->addWidget(m_texts.text(UiStyle::label(QString(), UiStyle::Text::title3, m_finishedHeader),
+                                     {u"审核完成"_s, u"Review completed"_s}));
+    m_headerDocument = UiStyle::label(QString(), UiStyle::Text::caption, m_finishedHeader, true);
     m_headerDocument->setObjectName(u"resultsDocumentLine"_s);
-    m_headerTime = UiStyle::label(QString(), UiStyle::Text::caption, header, true);
+    m_headerTime = UiStyle::label(QString(), UiStyle::Text::caption, m_finishedHeader, true);
     m_headerTime->setObjectName(u"resultsTimeLine"_s);
-    header->contentLayout()->addWidget(m_headerDocument);
-    header->contentLayout()->addWidget(m_headerTime);
+    finished->addWidget(m_headerDocument);
+    finished->addWidget(m_headerTime);
+    header->contentLayout()->addWidget(m_finishedHeader);
+    m_runningHeader = new RunningReviewHeader(header);
+    connect(m_runningHeader, &RunningReviewHeader::stopRequested, this, [this] {
+        if (m_viewModel)
+            m_viewModel->stopReview();
+    });
+    header->contentLayout()->addWidget(m_runningHeader);
     column->addWidget(header);
 
     auto *results = new CardContainer(content);
@@ -256,11 +185,18 @@ QWidget *ReviewResultsView::buildSuccessPage()
     results->contentLayout()->addWidget(selector);
     m_tabPages = new QStackedWidget(results);
     m_tabPages->setMinimumHeight(220);
-    for (int i = 0; i < 6; ++i) {
+    for (ResultTab tab : ResultTabs::all()) {
         auto *holder = new QWidget(m_tabPages);
         auto *holderLayout = new QVBoxLayout(holder);
         holderLayout->setContentsMargins(0, 0, 0, 0);
         holderLayout->setAlignment(Qt::AlignTop);
+        auto *stageView = new StageStatusView(tab, holder);
+        connect(stageView, &StageStatusView::retryRequested, this, [this, tab] {
+            if (m_viewModel)
+                m_viewModel->retryStage(ResultTabs::stage(tab));
+        });
+        holderLayout->addWidget(stageView);
+        m_stageViews.append(stageView);
         m_tabPages->addWidget(holder);
     }
     results->contentLayout()->addWidget(m_tabPages);
@@ -322,23 +258,44 @@ void ReviewResultsView::showStatus()
     if (!m_viewModel)
         return;
     const ReviewStatus &status = m_viewModel->status();
+    const bool running = status.isLoading();
+    if (running)
+        m_ticker->start();
+    else
+        m_ticker->stop();
     switch (status.kind()) {
     case ReviewStatus::Kind::idle:
+        m_repairWhenFinished.reset();
         m_pages->setCurrentIndex(idlePage);
         break;
     case ReviewStatus::Kind::loading:
-        m_loadingLabel->setText(StatusTexts::loadingLabel(*status.documentName()));
-        m_pages->setCurrentIndex(loadingPage);
+        m_outputs = m_viewModel->outputsSoFar();
+        m_repairWhenFinished.reset();
+        refreshRunningHeader();
+        m_finishedHeader->hide();
+        m_runningHeader->show();
+        m_pages->setCurrentIndex(resultsPage);
+        for (ResultTab tab : ResultTabs::all())
+            refreshTab(tab);
+        setSelectedTab(m_selectedTab);
         break;
     case ReviewStatus::Kind::success: {
         const ReviewResult &result = *status.result();
         m_headerDocument->setText(StatusTexts::documentLine(result.documentKind, result.characterCount));
         m_headerTime->setText(StatusTexts::reviewTimeLine(result.reviewedAt.toDateTime(), QLocale::system()));
+        m_runningHeader->hide();
+        m_finishedHeader->show();
         m_outputs = result.outputs;
+        m_pages->setCurrentIndex(resultsPage);
         for (ResultTab tab : ResultTabs::all())
-            applyResultToTab(tab);
-        m_pages->setCurrentIndex(successPage);
+            refreshTab(tab);
         setSelectedTab(m_selectedTab);
+        // The flowchart drew before the review had finished and needs its repair round.
+        if (auto pending = std::exchange(m_repairWhenFinished, std::nullopt)) {
+            auto *section = qobject_cast<MermaidSectionView *>(tabContent(ResultTab::flowchart));
+            if (section && section->content() == ResultTabs::content(ResultTab::flowchart, m_outputs))
+                requestFlowchartRepair(section, pending->code, pending->parserError);
+        }
         break;
     }
     case ReviewStatus::Kind::failure: {
@@ -346,9 +303,95 @@ void ReviewResultsView::showStatus()
         m_failureText->setText(
             StatusTexts::errorText(error, L::text(u"发生未知错误。"_s, u"An unknown error occurred."_s)));
         m_settingsButton->setVisible(error.kind() == ReviewError::Kind::missingAPIKey);
+        m_repairWhenFinished.reset();
         m_pages->setCurrentIndex(failurePage);
         break;
     }
+    }
+}
+
+bool ReviewResultsView::isRunning() const
+{
+    return m_viewModel && m_viewModel->status().isLoading();
+}
+
+StageProgress ReviewResultsView::progressOf(ResultTab tab) const
+{
+    if (isRunning())
+        return m_viewModel->stageProgress(ResultTabs::stage(tab));
+    StageProgress finished;
+    finished.state = StageProgress::State::done;
+    return finished;
+}
+
+void ReviewResultsView::onStageChanged(ReviewPipeline::Stage stage)
+{
+    if (!isRunning())
+        return;
+    m_outputs = m_viewModel->outputsSoFar();
+    refreshTab(ResultTabs::tabOf(stage));
+    refreshRunningHeader();
+}
+
+void ReviewResultsView::refreshTab(ResultTab tab)
+{
+    const StageProgress progress = progressOf(tab);
+    const bool answered = progress.state == StageProgress::State::done;
+    StageStatusView *stageView = m_stageViews[int(tab)];
+    stageView->setVisible(!answered);
+    if (!answered)
+        stageView->setProgress(progress);
+    refreshSegment(tab, progress);
+    if (QWidget *content = m_tabContents[int(tab)]) {
+        // A page of an earlier result waits hidden until this review's answer replaces it.
+        content->setVisible(answered);
+        if (answered)
+            applyResultToTab(tab);
+    } else if (answered && tab == m_selectedTab) {
+        ensureTabContent(tab);
+    }
+}
+
+void ReviewResultsView::refreshSegment(ResultTab tab, const StageProgress &progress)
+{
+    QAbstractButton *button = m_tabButtons->button(int(tab));
+    const QString title = ResultTabs::title(tab);
+    if (!isRunning()) {
+        button->setIcon(Icons::icon(ResultTabs::symbol(tab)));
+        button->setToolTip(QString());
+        button->setAccessibleName(title);
+        return;
+    }
+    const QString symbol = StageTexts::symbol(tab, progress);
+    const QColor colour = StageTexts::colour(progress, QColor());
+    button->setIcon(colour.isValid() ? Icons::icon(symbol, colour) : Icons::icon(symbol));
+    button->setToolTip(title + u" · "_s + StageTexts::state(progress, true));
+    // The state without the seconds: a name that changed every second would be read out again.
+    button->setAccessibleName(title + u" · "_s + StageTexts::state(progress, false));
+}
+
+void ReviewResultsView::refreshRunningHeader()
+{
+    if (!isRunning())
+        return;
+    int done = 0;
+    for (ResultTab tab : ResultTabs::all())
+        done += progressOf(tab).state == StageProgress::State::done ? 1 : 0;
+    m_runningHeader->setReview(*m_viewModel->status().documentName(), done, int(ResultTabs::all().size()));
+}
+
+void ReviewResultsView::tick()
+{
+    if (!isRunning())
+        return;
+    for (ResultTab tab : ResultTabs::all()) {
+        const StageProgress progress = progressOf(tab);
+        if (progress.state != StageProgress::State::running)
+            continue;
+        m_tabButtons->button(int(tab))->setToolTip(ResultTabs::title(tab) + u" · "_s +
+                                                   StageTexts::state(progress, true));
+        if (m_stageViews[int(tab)]->isVisible())
+            m_stageViews[int(tab)]->setProgress(progress);
     }
 }
 
@@ -368,9 +411,10 @@ QWidget *ReviewResultsView::tabContent(ResultTab tab) const
 
 void ReviewResultsView::ensureTabContent(ResultTab tab)
 {
-    // Created on first show only while a result is on screen, so the web engine starts when a
+    // Created on first show only while an answer is on screen, so the web engine starts when a
     // result is looked at, not when the window opens.
-    if (m_tabContents[int(tab)] || m_pages->currentIndex() != successPage)
+    if (m_tabContents[int(tab)] || m_pages->currentIndex() != resultsPage ||
+        progressOf(tab).state != StageProgress::State::done)
         return;
     QWidget *holder = m_tabPages->widget(int(tab));
     QWidget *created = nullptr;
@@ -402,15 +446,17 @@ void ReviewResultsView::connectFlowchartRepair(MermaidSectionView *section)
     if (!model)
         return;
     connect(section, &MermaidSectionView::repairWanted, this,
-            [this, section, model](const QString &code, const MermaidParseError &error) {
-                const ReviewResult *result = shownResult();
-                if (!result || !model->mayRepair(result->id))
-                    return;
-                section->setRepairing(true);
+            [this, section](const QString &code, const MermaidParseError &error) {
                 QString parserError = u"line %1: %2"_s.arg(error.line).arg(error.message);
                 if (!error.expected.isEmpty())
                     parserError += u"\nexpected: "_s + error.expected.join(u", "_s);
-                model->repair(result->id, code, parserError);
+                // A flowchart that arrives before the review has finished is repaired once the
+                // result exists: only a finished result can keep the repaired code.
+                if (isRunning()) {
+                    m_repairWhenFinished = PendingRepair{code, parserError};
+                    return;
+                }
+                requestFlowchartRepair(section, code, parserError);
             });
     connect(section, &MermaidSectionView::regenerateRequested, this, [this, section, model] {
         if (const ReviewResult *result = shownResult()) {
@@ -438,6 +484,16 @@ void ReviewResultsView::connectFlowchartRepair(MermaidSectionView *section)
         m_flowchartCandidate.reset();
         model->accept(resultID, code);
     });
+}
+
+void ReviewResultsView::requestFlowchartRepair(MermaidSectionView *section, const QString &code,
+                                               const QString &parserError)
+{
+    const ReviewResult *result = shownResult();
+    if (!m_flowchartModel || !result || !m_flowchartModel->mayRepair(result->id))
+        return;
+    section->setRepairing(true);
+    m_flowchartModel->repair(result->id, code, parserError);
 }
 
 void ReviewResultsView::applyResultToTab(ResultTab tab)

@@ -2,6 +2,7 @@
 
 #include "core/Records.h"
 #include "look/LanguageTexts.h"
+#include "ui/ResultTabs.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,27 +12,21 @@ class AppState;
 class FlowchartRepairModel;
 class MermaidSectionView;
 class QButtonGroup;
+class QTimer;
+class RunningReviewHeader;
+class StageStatusView;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
 class ReviewViewModel;
 class WebPageEnvironment;
 
-// The six result tabs, in display order; each shows one output of a finished review.
-enum class ResultTab { flowchart = 0, overview, foundation, business, legal, summary };
-
-namespace ResultTabs {
-QList<ResultTab> all();
-QString title(ResultTab tab);
-QString symbol(ResultTab tab);
-// The output the tab shows.
-QString content(ResultTab tab, const ReviewOutputs &outputs);
-} // namespace ResultTabs
-
-// The content of the "Review Results" tab: one page per review state (nothing yet, running,
-// finished, failed). A finished review shows a header card and a card with the six result tabs;
-// each tab's page is created the first time it is shown, so the web engine starts only when a
-// result is looked at.
+// The content of the "Review Results" tab: one page per review state (nothing yet, running or
+// finished, failed). A running or finished review shows a header card and a card with the six
+// result tabs. While the review runs, each tab shows its answer as soon as its stage has one, and
+// until then the stage waiting, running or failed (with "Retry this stage"); the header says how
+// far the review is and offers to stop it. Each tab's page is created the first time it is shown
+// with an answer, so the web engine starts only when a result is looked at.
 class ReviewResultsView : public QWidget
 {
     Q_OBJECT
@@ -56,12 +51,22 @@ protected:
 private:
     void showStatus();
     QWidget *buildIdlePage();
-    QWidget *buildLoadingPage();
-    QWidget *buildSuccessPage();
+    QWidget *buildResultsPage();
     QWidget *buildFailurePage();
     void ensureTabContent(ResultTab tab);
     void applyResultToTab(ResultTab tab);
+    // While a review runs: a stage started, answered or failed.
+    void onStageChanged(ReviewPipeline::Stage stage);
+    // Shows the tab's answer, or its stage's state while it has none.
+    void refreshTab(ResultTab tab);
+    void refreshSegment(ResultTab tab, const StageProgress &progress);
+    void refreshRunningHeader();
+    // Once a second while a review runs: the running stages' time.
+    void tick();
+    StageProgress progressOf(ResultTab tab) const;
+    bool isRunning() const;
     void connectFlowchartRepair(MermaidSectionView *section);
+    void requestFlowchartRepair(MermaidSectionView *section, const QString &code, const QString &parserError);
     const ReviewResult *shownResult() const;
 
     AppState *m_appState;
@@ -69,18 +74,28 @@ private:
     QPointer<FlowchartRepairModel> m_flowchartModel;
     // A code the model gave for this result, being tried in the page.
     std::optional<std::pair<QUuid, QString>> m_flowchartCandidate;
+    // A flowchart that failed to draw before its review had finished: the repair round is asked
+    // for once the result exists.
+    struct PendingRepair {
+        QString code;
+        QString parserError;
+    };
+    std::optional<PendingRepair> m_repairWhenFinished;
     WebPageEnvironment &m_environment;
     ResultTab m_selectedTab = ResultTab::flowchart;
     ReviewOutputs m_outputs;
     LanguageTexts m_texts;
 
     QStackedWidget *m_pages;
-    QLabel *m_loadingLabel = nullptr;
+    QWidget *m_finishedHeader = nullptr;
+    RunningReviewHeader *m_runningHeader = nullptr;
+    QTimer *m_ticker = nullptr;
     QLabel *m_headerDocument = nullptr;
     QLabel *m_headerTime = nullptr;
     QButtonGroup *m_tabButtons = nullptr;
     QStackedWidget *m_tabPages = nullptr;
     QList<QWidget *> m_tabContents;
+    QList<StageStatusView *> m_stageViews;
     QLabel *m_failureText = nullptr;
     QPushButton *m_settingsButton = nullptr;
 };

@@ -309,6 +309,11 @@ StageProgress ReviewViewModel::stageProgress(ReviewPipeline::Stage stage) const
     return m_run ? m_run->progress(stage) : StageProgress();
 }
 
+ReviewOutputs ReviewViewModel::outputsSoFar() const
+{
+    return m_run ? m_run->outputsSoFar() : ReviewOutputs();
+}
+
 bool ReviewViewModel::retryStage(ReviewPipeline::Stage stage)
 {
     return m_run && m_run->retry(stage);

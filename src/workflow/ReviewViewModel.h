@@ -102,6 +102,8 @@ public:
 
     // A stage of the running review; waiting (and empty) when no review runs.
     StageProgress stageProgress(ReviewPipeline::Stage stage) const;
+    // The running review's answers so far (empty outputs when none runs).
+    ReviewOutputs outputsSoFar() const;
     // Sends a failed stage of the running review again; false when there is none to retry.
     bool retryStage(ReviewPipeline::Stage stage);
     // Stops the running review and every request of it; the workspace goes back to idle with the

@@ -156,7 +156,7 @@ TEST_F(ScreenTest, aFailedReviewShowsTheFailurePageAndTheEntryStaysADraft)
 
     // Another failure offers only Retry and Reselect; Reselect goes back to the file step.
     state->setCredentials({u"sk-workflow"_s});
-    fake.setHandler([](const FakeChatService::Request &) { return FakeChatService::Response::json(500, "{}"); });
+    fake.setHandler([](const FakeChatService::Request &) { return FakeChatService::Response::json(401, "{}"); });
     find<QPushButton>(u"retryButton"_s)->click();
     ASSERT_TRUE(waitUntil([&] {
         return model().status().kind() == ReviewStatus::Kind::failure &&
