@@ -1,21 +1,19 @@
-// Engine benchmarks, run by hand: ratios against baselines measured in the same run.
+// Engine benchmarks, run by hand: ratios against baselines measured in the same run. (The whole
+// review, stage by stage through the view model, is bench_review's.)
 //
-// 1. Whole review: the fake service answers every request after L = 300 ms. Five stages in
-//    parallel and then the summary cannot take less than 2·L; the ratio wall time / 2·L shows
-//    what the pipeline adds (goal ≤ 1.05).
-// 2. Streamed chat: 5,000 server-sent events delivered as fast as the socket allows. Our
+// 1. Streamed chat: 5,000 server-sent events delivered as fast as the socket allows. Our
 //    processing time (HTTP client, line reader, event handler, callbacks, diagnostic lines)
 //    divided by the time to merely read the same bytes from a plain socket (goal ≤ 3).
 //
-// 3. Hostile reasoning: a letter followed by nothing but combining marks, one per event, never
+// 2. Hostile reasoning: a letter followed by nothing but combining marks, one per event, never
 //    reaches the 21 characters that hand reasoning on, so the whole stream sits in the buffer.
 //    Line reader and event handler over N such events against N events of plain letters, for
 //    growing N: a flat ratio and a flat time per event mean linear time. For scale, the old way
 //    (recount the whole buffer on every event) over the smallest N.
 //
-// The fake service runs on its own thread so that serving does not compete with the client
-// for the event loop. Diagnostic lines go to standard output as in the application; standard
-// output is pointed at /dev/null while measuring and the figures are printed afterwards.
+// The fake service runs on its own thread (ServiceThread.h). Diagnostic lines go to standard
+// output as in the application; standard output is pointed at /dev/null while measuring and the
+// figures are printed afterwards.
 
 #include "core/GraphemeCounter.h"
 #include "engine/ChatTransfer.h"
@@ -24,13 +22,14 @@
 #include "engine/StreamEventHandler.h"
 #include "support/FakeChatService.h"
 
+#include "ServiceThread.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QTcpSocket>
-#include <QThread>
 
 #include <qcoro/qcorotask.h>
 
@@ -44,39 +43,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int answerDelayMs = 300;
 constexpr int eventCount = 5000;
 constexpr int rounds = 7;
-
-// The fake service on a thread of its own.
-class ServiceThread : public QThread
-{
-public:
-    explicit ServiceThread(FakeChatService::Handler handler)
-        : m_handler(std::move(handler))
-    {}
-
-    quint16 startAndWaitForPort()
-    {
-        start();
-        while (m_port.loadAcquire() == 0)
-            QThread::msleep(1);
-        return quint16(m_port.loadAcquire());
-    }
-
-protected:
-    void run() override
-    {
-        FakeChatService service;
-        service.setHandler(m_handler);
-        m_port.storeRelease(service.port());
-        exec();
-    }
-
-private:
-    FakeChatService::Handler m_handler;
-    QAtomicInt m_port;
-};
 
 // The client side: one network manager and one service pointed at the fake.
 struct Client {
@@ -122,31 +90,6 @@ QByteArray sseBody()
     }
     body += "data: [DONE]\n\n";
     return body;
-}
-
-double reviewRatio()
-{
-    ServiceThread thread([](const FakeChatService::Request &) {
-        FakeChatService::Response response = FakeChatService::Response::completion(u"风险与建议。"_s);
-        response.delayMs = answerDelayMs;
-        return response;
-    });
-    Client client(thread.startAndWaitForPort());
-    LoadedDocument document;
-    document.text = u"第一条 ……"_s.repeated(2000);
-
-    std::vector<double> ratios;
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        auto task = client.service.performReview(document, u"bench.txt"_s, u"乙方"_s, QString(), client.settings,
-                                                 client.credentials);
-        runToEnd(task);
-        ratios.push_back(double(timer.nsecsElapsed()) / 1e6 / (2.0 * answerDelayMs));
-    }
-    thread.quit();
-    thread.wait();
-    return fastest(ratios);
 }
 
 struct StreamFigures {
@@ -317,7 +260,6 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     dup2(devNull, STDOUT_FILENO);
 
-    const double review = reviewRatio();
     const StreamFigures stream = streamFigures();
     const std::vector<MarksFigure> marks = combiningMarksFigures();
     const double recountMs = recountEveryEventMs(marks.front().events);
@@ -327,7 +269,6 @@ int main(int argc, char **argv)
     close(devNull);
     close(savedStdout);
 
-    std::printf("review wall time / 2L (L = %d ms): %.3f (goal <= 1.05)\n", answerDelayMs, review);
     std::printf("stream of %d events: processing %.1f ms, bare socket read %.1f ms, ratio %.2f (goal <= 3)\n",
                 eventCount, stream.processingMs, stream.bareMs, stream.processingMs / stream.bareMs);
     std::printf(
