@@ -2,6 +2,11 @@
 #include "WorkflowTestSupport.h"
 #include "documents/DocumentLoader.h"
 #include "support/SampleRecords.h"
+#include "support/StagePrompts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QSignalSpy>
 
@@ -115,6 +120,68 @@ TEST_F(HistoryShellTest, wholeReviewWithNothingSelectedCompletesOneDraftTitledAf
     EXPECT_EQ(viewModel().selectedFileName(), u"lease.pdf"_s);
     EXPECT_EQ(viewModel().loadedDocument(), std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return stored() == history().records(); }));
+}
+
+// Identifiers and times differ from review to review; everything else of an entry is compared.
+QJsonValue withoutIdsAndTimes(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue &item : value.toArray())
+            array.append(withoutIdsAndTimes(item));
+        return array;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() == u"id"_s || it.key().endsWith(u"At"_s))
+            it.value() = u"·"_s;
+        else
+            it.value() = withoutIdsAndTimes(it.value());
+    }
+    return object;
+}
+
+// A review whose stage failed and was retried is stored exactly as one that never failed.
+TEST_F(HistoryShellTest, aRetriedStageStoresTheSameEntryAsAnUninterruptedReview)
+{
+    show();
+    const QUrl lease = fixture(u"documents/text.pdf"_s, u"lease.pdf"_s);
+    int failuresLeft = 0;
+    fake.setHandler([&](const FakeChatService::Request &request) {
+        const StagePrompts::Stage stage = StagePrompts::stageOf(request.lastUserContent());
+        if (stage == StagePrompts::legal && failuresLeft > 0) {
+            --failuresLeft;
+            return FakeChatService::Response::json(429, R"({"error":{"message":"Rate limit reached"}})");
+        }
+        return FakeChatService::Response::completion(u"答案 %1"_s.arg(int(stage)));
+    });
+    for (const bool interrupted : {false, true}) {
+        SCOPED_TRACE(interrupted ? "retried" : "uninterrupted");
+        if (interrupted)
+            QCoro::waitFor(shell->startNewReview());
+        failuresLeft = interrupted ? 1 : 0;
+        pick(lease);
+        pressStartReview();
+        if (interrupted) {
+            ASSERT_TRUE(waitUntil([&] {
+                return viewModel().stageProgress(ReviewPipeline::Stage::legalAudit).state ==
+                       StageProgress::State::failed;
+            }));
+            ASSERT_TRUE(viewModel().retryStage(ReviewPipeline::Stage::legalAudit));
+        }
+        ASSERT_TRUE(waitUntil([&] { return history().records().first().status == HistoryRecord::Status::completed; }));
+    }
+    EXPECT_EQ(fake.requestCount(), 6 + 7);
+    ASSERT_TRUE(waitUntil([&] { return stored() == history().records(); }));
+
+    QFile file(historyPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray entries = QJsonDocument::fromJson(file.readAll()).array();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(QJsonDocument(withoutIdsAndTimes(entries[0]).toObject()).toJson(),
+              QJsonDocument(withoutIdsAndTimes(entries[1]).toObject()).toJson());
 }
 
 TEST_F(HistoryShellTest, newReviewTwiceGivesTwoDraftsWithTheSecondSelected)
