@@ -270,7 +270,6 @@ void ReviewResultsView::showStatus()
         break;
     case ReviewStatus::Kind::loading:
         m_outputs = m_viewModel->outputsSoFar();
-        m_repairWhenFinished.reset();
         refreshRunningHeader();
         m_finishedHeader->hide();
         m_runningHeader->show();

@@ -361,10 +361,22 @@ TEST_F(EndToEnd, aHopelessFlowchartIsRepairedByTheModelOnceAndKept)
         }
         if (prompt.contains(u"mermaid 格式"_s))
             return Response::completion(hopeless);
-        return Response::completion(u"## 审核\n- 付款条款清楚。"_s);
+        Response answer = Response::completion(u"## 审核\n- 付款条款清楚。"_s);
+        // The summary comes late, so the flowchart has failed to draw while the review still
+        // runs: its repair waits for the result, which is where the repaired code is kept.
+        if (prompt.contains(u"为业务部门起草"_s))
+            answer.delayMs = 1500;
+        return answer;
     });
     launch();
     runReview();
+    ASSERT_TRUE(WebTest::waitUntil([&] {
+        auto *section =
+            qobject_cast<MermaidSectionView *>(workspace()->resultsView()->tabContent(ResultTab::flowchart));
+        return section && section->state() == MermaidSectionView::State::failed;
+    }));
+    EXPECT_TRUE(model().status().isLoading());
+    EXPECT_EQ(repairs, 0) << "no repair round before the result exists";
     ASSERT_TRUE(WebTest::waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::success; }));
     ASSERT_TRUE(WebTest::waitUntil([&] { return flowchartShows(u"模型修复"_s); }));
     EXPECT_EQ(repairs, 1);
@@ -382,23 +394,46 @@ TEST_F(EndToEnd, aHopelessFlowchartIsRepairedByTheModelOnceAndKept)
     EXPECT_EQ(repairs, 1) << "not asked again after a restart";
 }
 
-TEST_F(EndToEnd, aFailingStageShowsTheFailurePageAndTheEntryStaysADraft)
+// A stage that fails once shows its failure in its own tab; "Retry this stage" sends that one
+// request and the review completes. A key the service refuses ends the review on the failure
+// page, and the entry stays a draft.
+TEST_F(EndToEnd, aStageFailingOnceIsRetriedAloneAndARefusedKeyEndsTheReview)
 {
-    fake.setHandler([](const FakeChatService::Request &request) {
-        if (request.lastUserContent().contains(u"mermaid 格式"_s))
+    int flowchartFailures = 1;
+    bool refuseKey = false;
+    fake.setHandler([&](const FakeChatService::Request &request) {
+        if (refuseKey)
+            return Response::json(401, R"({"error":{"message":"Authentication Fails"}})");
+        if (request.lastUserContent().contains(u"mermaid 格式"_s) && flowchartFailures-- > 0)
             return Response::json(500, R"({"error":{"message":"stage broke"}})");
         return Response::completion(u"ok"_s);
     });
     launch();
     runReview();
-    ASSERT_TRUE(WebTest::waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::failure; }));
+    ASSERT_TRUE(WebTest::waitUntil(
+        [&] { return model().stageProgress(ReviewPipeline::Stage::flowchart).state == StageProgress::State::failed; }));
     EXPECT_EQ(workspace()->selectedTab(), WorkspaceTab::results);
+    QWidget *flowchartStage = find<QWidget>(u"stageStatus_0"_s);
+    auto *retry = flowchartStage->findChild<QPushButton *>(u"retryStageButton"_s);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return retry->isVisible(); }));
+    EXPECT_EQ(flowchartStage->findChild<QLabel *>(u"stageDetail"_s)->text(), u"「流程图生成」阶段失败：stage broke"_s);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return fake.requestCount() == 5 && fake.inFlight() == 0; }));
+    retry->click();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::success; }));
+    EXPECT_EQ(fake.requestCount(), 7);
+    ASSERT_TRUE(WebTest::waitUntil(
+        [&] { return records().size() == 1 && records().first().status == HistoryRecord::Status::completed; }));
+
+    refuseKey = true;
+    find<QPushButton>(u"newReviewButton"_s)->click();
+    runReview();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::failure; }));
     auto *failure = find<QLabel>(u"resultsFailureText"_s);
     EXPECT_TRUE(failure->isVisible());
-    EXPECT_FALSE(failure->text().isEmpty());
+    EXPECT_TRUE(failure->text().endsWith(u"阶段失败：Authentication Fails"_s)) << failure->text().toStdString();
     EXPECT_TRUE(find<QPushButton>(u"retryButton"_s)->isVisible());
     EXPECT_FALSE(find<QPushButton>(u"failureSettingsButton"_s)->isVisible());
-    ASSERT_TRUE(WebTest::waitUntil([&] { return records().size() == 1; }));
+    ASSERT_TRUE(WebTest::waitUntil([&] { return records().size() == 2; }));
     EXPECT_EQ(records().first().status, HistoryRecord::Status::draft);
     EXPECT_EQ(records().first().title, u"text"_s);
 }
