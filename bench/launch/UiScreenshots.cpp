@@ -91,15 +91,26 @@ int main(int argc, char **argv)
     const QString contract = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
     FakeChatService fake;
-    fake.setHandler([](const FakeChatService::Request &request) {
+    // While `staged`, the overview answers at once, the business audit fails once and the rest
+    // take their time: the results are caught while the review runs.
+    bool staged = false;
+    int businessFailures = 1;
+    fake.setHandler([&](const FakeChatService::Request &request) {
         const QString prompt = request.lastUserContent();
-        if (prompt.contains(u"mermaid"_s) && prompt.contains(u"flowchart"_s) && !prompt.contains(u"审核概要"_s))
-            return Response::completion(
-                u"```mermaid\nflowchart TD\n  A[Tenant pays rent] --> B[Landlord confirms]\n  B --> C{Inspection}\n"
-                "  C -->|pass| D[Deposit returned]\n  C -->|damage| E[Deduction]\n```"_s);
-        return Response::completion(
-            u"## Summary\n\n| Risk | Level | Advice |\n|---|---|---|\n| Late payment | High | Add a "
-            "grace period |\n| Deposit | Medium | Define deductions |\n\n- Payment terms are clear.\n"_s);
+        const bool flowchart =
+            prompt.contains(u"mermaid"_s) && prompt.contains(u"flowchart"_s) && !prompt.contains(u"审核概要"_s);
+        Response answer = Response::completion(
+            flowchart
+                ? u"```mermaid\nflowchart TD\n  A[Tenant pays rent] --> B[Landlord confirms]\n  B --> C{Inspection}\n"
+                  "  C -->|pass| D[Deposit returned]\n  C -->|damage| E[Deduction]\n```"_s
+                : u"## Summary\n\n| Risk | Level | Advice |\n|---|---|---|\n| Late payment | High | Add a "
+                  "grace period |\n| Deposit | Medium | Define deductions |\n\n- Payment terms are clear.\n"_s);
+        if (staged && !prompt.contains(u"objectively summarize"_s) && !prompt.contains(u"business department"_s)) {
+            if (prompt.contains(u"# Business Terms Review Points"_s) && businessFailures-- > 0)
+                return Response::json(503, R"({"error":{"message":"Server busy, please try again later."}})");
+            answer.delayMs = 6000;
+        }
+        return answer;
     });
     QSettings preferences(home.path() + u"/preferences.ini"_s, QSettings::IniFormat);
 
@@ -154,13 +165,29 @@ int main(int argc, char **argv)
         wizard->templateManager()->close();
     }
 
-    // 4. A finished review: flowchart and summary tabs.
+    // 4. A review as it runs: the overview read while the others run, a failed stage with its
+    // retry; then the finished review's flowchart and summary tabs.
+    staged = true;
+    auto *results = window.shellView()->workspace()->resultsView();
     window.findChild<QPushButton *>(u"submitButton"_s)->click();
+    waitFor([&] {
+        return model.stageProgress(ReviewPipeline::Stage::contractOverview).state == StageProgress::State::done &&
+               model.stageProgress(ReviewPipeline::Stage::businessAudit).state == StageProgress::State::failed;
+    });
+    results->setSelectedTab(ResultTab::overview);
+    QTest::qWait(2000);
+    shot(&window, u"07a-running-overview-en"_s);
+    results->setSelectedTab(ResultTab::business);
+    shot(&window, u"07b-running-failed-stage-en"_s);
+    staged = false;
+    results->setSelectedTab(ResultTab::flowchart);
+    waitFor([&] { return model.stageProgress(ReviewPipeline::Stage::flowchart).state == StageProgress::State::done; });
+    model.retryStage(ReviewPipeline::Stage::businessAudit);
     waitFor([&] { return model.status().kind() == ReviewStatus::Kind::success; });
     QTest::qWait(500);
     drawFlowchart(*app);
     shot(&window, u"07-results-flowchart-en"_s);
-    window.shellView()->workspace()->resultsView()->setSelectedTab(ResultTab::summary);
+    results->setSelectedTab(ResultTab::summary);
     QTest::qWait(2500);
     shot(&window, u"08-results-summary-en"_s);
     window.shellView()->workspace()->setSelectedTab(WorkspaceTab::submission);
