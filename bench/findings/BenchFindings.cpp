@@ -9,14 +9,26 @@
 //   2. locating all 100 quotes,
 // and for scale 100 plain QString::indexOf searches of the quotes in the raw text (which finds
 // only the untouched ones). The comparison with reading the PDF is made separately.
+//
+// Then the UI thread's worst stall (the lateness of a 1 ms timer on it) while
+// FindingsViewModel::setReview parses the same 100 quotes out of the three audits' tables and
+// locates them on its worker, against doing that work on the UI thread itself.
+#include "LatenessProbe.h"
+#include "findings/AuditTableParser.h"
 #include "findings/QuoteLocator.h"
+#include "workflow/FindingsViewModel.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTimer>
+#include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -128,10 +140,62 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The quotes as rows of the three audits' tables, a third in each, the levels taking turns.
+ReviewResult auditedReview(const QStringList &quotes)
+{
+    static const QStringList levels{u"🔴 高"_s, u"🟡 中"_s, u"🔵 低"_s};
+    QString answers[3];
+    for (QString &answer : answers)
+        answer = u"| 序号 | 问题类型 | 原文表述 | 风险原因 | 修订建议 | 风险等级 |\n|---|---|---|---|---|---|\n"_s;
+    for (int i = 0; i < quotes.size(); ++i) {
+        answers[i % 3] += u"| %1 | 付款条款 | “%2” | 约定不明 | 明确期限 | %3 |\n"_s.arg(
+            QString::number(i / 3 + 1), quotes[i], levels[i % levels.size()]);
+    }
+    ReviewResult result;
+    result.id = QUuid::createUuid();
+    result.outputs.foundationAudit = answers[0];
+    result.outputs.businessAudit = answers[1];
+    result.outputs.legalAudit = answers[2];
+    return result;
+}
+
+// Lets the event loop run for `ms`.
+void idle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Stall {
+    double lateMs = 0;
+    double runningMs = 0; // how long the UI thread itself ran in that gap
+    double doneMs = 0;    // from the start of the work to its end
+};
+
+// The probe's worst gap while `work` runs; `work` quits the loop it is given when done.
+Stall worstStall(const std::function<void(QEventLoop &)> &work)
+{
+    LatenessProbe probe;
+    probe.start();
+    idle(20); // the timer settles before the work starts
+    probe.reset();
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] { work(loop); });
+    loop.exec();
+    const double doneMs = clock.nsecsElapsed() / 1e6;
+    idle(5); // a stall at the very end counts too
+    probe.stop();
+    return {probe.worstMs(), probe.worstCpuMs(), doneMs};
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    QCoreApplication app(argc, argv);
     QRandomGenerator random(20240611);
     const QString contract = generatedContract(random);
     QStringList quotes;
@@ -178,5 +242,46 @@ int main()
     std::printf("locate 100 quotes:        %8.1f ms\n", locate);
     std::printf("total:                    %8.1f ms\n", build + locate);
     std::printf("100 QString::indexOf:     %8.1f ms (scale only)\n", median(indexOfMs));
+
+    // The UI thread while the findings screen's view model does the same work, against the same
+    // timer with nothing running (on a shared machine it waits for a core now and then).
+    const Stall quiet = worstStall([](QEventLoop &loop) { QTimer::singleShot(300, &loop, &QEventLoop::quit); });
+    std::vector<Stall> viaModel;
+    std::vector<Stall> onUiThread;
+    int rowsFound = 0;
+    for (int run = 0; run < runs; ++run) {
+        const ReviewResult review = auditedReview(quotes);
+        FindingsViewModel model;
+        viaModel.push_back(worstStall([&](QEventLoop &loop) {
+            QObject::connect(&model, &FindingsViewModel::stateChanged, &loop, [&] {
+                if (model.state() != FindingsViewModel::State::locating)
+                    loop.quit();
+            });
+            model.setReview(review, contract);
+        }));
+        rowsFound = int(model.rows().size());
+        onUiThread.push_back(worstStall([&](QEventLoop &loop) {
+            const QList<Finding> findings = AuditTableParser::parse(review.outputs);
+            const QuoteLocator locator(contract);
+            if (locator.locate(findings).size() != findings.size())
+                std::printf("locating lost findings\n");
+            loop.quit();
+        }));
+    }
+    const auto byLateness = [](const Stall &a, const Stall &b) { return a.lateMs < b.lateMs; };
+    std::sort(viaModel.begin(), viaModel.end(), byLateness);
+    std::sort(onUiThread.begin(), onUiThread.end(), byLateness);
+    const Stall &middle = viaModel[viaModel.size() / 2];
+    const Stall &worst = viaModel.back();
+    std::printf("\nFindingsViewModel::setReview, %d findings from the audits' tables (%d runs):\n", rowsFound, runs);
+    std::printf("worst UI-thread stall:    %8.2f ms median, %.2f ms worst run (UI thread ran %.2f ms of it)\n",
+                middle.lateMs, worst.lateMs, worst.runningMs);
+    std::printf("ready after:              %8.1f ms median\n", middle.doneMs);
+    std::printf("same work on UI thread:   %8.1f ms stall (median)\n", onUiThread[onUiThread.size() / 2].lateMs);
+    std::printf("nothing running:          %8.2f ms worst lateness over 300 ms (UI thread ran %.2f ms of it)\n",
+                quiet.lateMs, quiet.runningMs);
+    // Our own work is what the UI thread ran during the gap; the rest was waiting for a core.
+    std::printf("goal, no stall over 16 ms: %s (lateness %s 16 ms; the UI thread's own part %.2f ms)\n",
+                worst.runningMs < 16.0 ? "yes" : "NO", worst.lateMs < 16.0 ? "under" : "over", worst.runningMs);
     return 0;
 }

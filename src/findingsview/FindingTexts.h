@@ -1,0 +1,30 @@
+#pragma once
+
+#include "findings/Finding.h"
+#include "findings/QuoteLocator.h"
+#include "workflow/FindingsViewModel.h"
+
+#include <QColor>
+#include <QString>
+
+// The words and colours the findings screen shows, in the interface language at the time of the
+// call. The audits' names are the result tabs' own, so a finding's audit reads as the tab it
+// came from.
+namespace FindingTexts {
+
+QString level(RiskLevel level);
+// The level's tint: high red, medium orange, low blue, unrated grey.
+QColor levelColour(RiskLevel level);
+QString stage(AuditStage stage);
+QString status(QuoteStatus status);
+// The status of every finding of a review whose contract text was not kept.
+QString statusWithoutContract();
+QColor statusColour(QuoteStatus status);
+
+// "12 项问题 · 10 项已定位 · 1 项近似 · 2 项未找到", with "· 显示 3 项" when the filters hide some.
+// Approximate locations are counted apart from the located ones.
+QString header(const FindingCounts &counts, bool hasContract, int shown);
+// What a screen reader reads for a row: "高 · 业务条款 · 付款期限不明 · 原文已定位".
+QString rowName(const FindingRow &row, bool hasContract);
+
+} // namespace FindingTexts

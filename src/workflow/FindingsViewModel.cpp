@@ -1,0 +1,301 @@
+#include "workflow/FindingsViewModel.h"
+
+#include "core/L.h"
+#include "findings/AuditTableParser.h"
+
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The three answers the findings come from, without the rest of the result.
+ReviewOutputs auditsOf(const ReviewOutputs &outputs)
+{
+    ReviewOutputs audits;
+    audits.foundationAudit = outputs.foundationAudit;
+    audits.businessAudit = outputs.businessAudit;
+    audits.legalAudit = outputs.legalAudit;
+    return audits;
+}
+
+} // namespace
+
+QList<QuoteLocation> FindingRow::spans() const
+{
+    QList<QuoteLocation> found;
+    for (const QuoteLocation &quote : location.quotes) {
+        if (quote.status != QuoteStatus::notFound && quote.length > 0)
+            found.append(quote);
+    }
+    return found;
+}
+
+std::optional<QuoteLocation> FindingRow::bestSpan() const
+{
+    if (location.bestQuote < 0 || location.bestQuote >= location.quotes.size())
+        return std::nullopt;
+    const QuoteLocation &best = location.quotes[location.bestQuote];
+    if (best.status == QuoteStatus::notFound || best.length <= 0)
+        return std::nullopt;
+    return best;
+}
+
+FindingsViewModel::FindingsViewModel(QObject *parent)
+    : QObject(parent)
+{}
+
+FindingsViewModel::~FindingsViewModel()
+{
+    // The worker holds its own copies of the text; cancelling only lets it stop early.
+    if (m_watcher)
+        m_watcher->future().cancel();
+}
+
+void FindingsViewModel::setReview(const ReviewResult &result, const QString &contractText)
+{
+    const ReviewOutputs &outputs = result.outputs;
+    const bool sameAnswers = outputs.foundationAudit == m_outputs.foundationAudit &&
+                             outputs.businessAudit == m_outputs.businessAudit &&
+                             outputs.legalAudit == m_outputs.legalAudit;
+    if (m_state != State::none && result.id == m_reviewID && sameAnswers && contractText == m_contractText)
+        return;
+
+    if (result.id != m_reviewID) {
+        // Another review starts unfiltered: a filter chosen for the last one could hide all of it.
+        m_levelFilter.reset();
+        m_stageFilter.reset();
+        m_searchText.clear();
+        Q_EMIT filtersChanged();
+    }
+    m_reviewID = result.id;
+    m_outputs = auditsOf(outputs);
+    m_contractText = contractText;
+    start(outputs);
+}
+
+void FindingsViewModel::clear()
+{
+    ++m_run;
+    if (m_watcher)
+        m_watcher->future().cancel();
+    m_watcher.reset();
+    m_reviewID = QUuid();
+    m_outputs = {};
+    m_contractText.clear();
+    m_failure.clear();
+    m_rows.clear();
+    m_counts = {};
+    refilter();
+    setState(State::none);
+}
+
+void FindingsViewModel::start(const ReviewOutputs &outputs)
+{
+    const quint64 run = ++m_run;
+    if (m_watcher)
+        m_watcher->future().cancel();
+    m_watcher = std::make_unique<QFutureWatcher<Answer>>();
+    connect(m_watcher.get(), &QFutureWatcherBase::finished, this, [this, run] {
+        if (run != m_run || !m_watcher || m_watcher->future().resultCount() == 0)
+            return;
+        receive(run, m_watcher->future().result());
+    });
+
+    m_failure.clear();
+    m_rows.clear();
+    m_counts = {};
+    refilter();
+    setState(State::locating);
+
+    // Copies go to the worker (shared, so nothing is copied in fact): the model may be gone or
+    // showing another review by the time it finishes.
+    m_watcher->setFuture(QtConcurrent::run(
+        [](QPromise<Answer> &promise, const ReviewOutputs &answers, const QString &contract) {
+            Answer answer;
+            try {
+                const QList<Finding> findings = AuditTableParser::parse(answers);
+                if (contract.isEmpty() || findings.isEmpty()) {
+                    for (const Finding &finding : findings)
+                        answer.rows.append({finding, {}});
+                } else {
+                    const QuoteLocator locator(contract);
+                    for (const Finding &finding : findings) {
+                        if (promise.isCanceled())
+                            return;
+                        answer.rows.append({finding, locator.locate(finding)});
+                    }
+                }
+                sortForDisplay(answer.rows);
+            } catch (const std::exception &error) {
+                answer.rows.clear();
+                answer.failure = QString::fromLocal8Bit(error.what());
+                if (answer.failure.isEmpty())
+                    answer.failure = u"?"_s;
+            }
+            promise.addResult(answer);
+        },
+        auditsOf(outputs), m_contractText));
+}
+
+void FindingsViewModel::receive(quint64 run, const Answer &answer)
+{
+    if (run != m_run)
+        return;
+    if (!answer.failure.isEmpty()) {
+        m_failure = L::text(u"未能在合同中定位原文（%1）。请重新打开此审阅再试。"_s,
+                            u"The quotes could not be located in the contract (%1). Open this review again to retry."_s)
+                        .arg(answer.failure);
+        m_rows.clear();
+        m_counts = {};
+        refilter();
+        setState(State::failed);
+        return;
+    }
+    m_rows = answer.rows;
+    m_counts = countsOf(m_rows);
+    if (!hasContract())
+        m_counts.notFound = 0; // nothing was looked for, so nothing is missing
+    refilter();
+    setState(State::ready);
+}
+
+void FindingsViewModel::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+void FindingsViewModel::setLevelFilter(std::optional<RiskLevel> level)
+{
+    if (m_levelFilter == level)
+        return;
+    m_levelFilter = level;
+    Q_EMIT filtersChanged();
+    refilter();
+}
+
+void FindingsViewModel::setStageFilter(std::optional<AuditStage> stage)
+{
+    if (m_stageFilter == stage)
+        return;
+    m_stageFilter = stage;
+    Q_EMIT filtersChanged();
+    refilter();
+}
+
+void FindingsViewModel::setSearchText(const QString &text)
+{
+    if (m_searchText == text)
+        return;
+    m_searchText = text;
+    Q_EMIT filtersChanged();
+    refilter();
+}
+
+void FindingsViewModel::setCurrentRow(int row)
+{
+    if (row >= 0 && !m_visible.contains(row))
+        row = -1;
+    if (m_currentRow == row)
+        return;
+    m_currentRow = row;
+    Q_EMIT currentRowChanged(row);
+}
+
+const FindingRow *FindingsViewModel::currentFinding() const
+{
+    return m_currentRow >= 0 && m_currentRow < m_rows.size() ? &m_rows[m_currentRow] : nullptr;
+}
+
+int FindingsViewModel::rowAtContractPosition(qsizetype position) const
+{
+    int best = -1;
+    qsizetype bestLength = 0;
+    for (int row : m_visible) {
+        for (const QuoteLocation &span : m_rows[row].spans()) {
+            if (position < span.start || position >= span.start + span.length)
+                continue;
+            if (best < 0 || span.length < bestLength) {
+                best = row;
+                bestLength = span.length;
+            }
+        }
+    }
+    return best;
+}
+
+void FindingsViewModel::sortForDisplay(QList<FindingRow> &rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const FindingRow &a, const FindingRow &b) {
+        const auto key = [](const Finding &finding) {
+            return std::tuple(int(finding.level), int(finding.stage), finding.number);
+        };
+        return key(a.finding) < key(b.finding);
+    });
+}
+
+FindingCounts FindingsViewModel::countsOf(const QList<FindingRow> &rows)
+{
+    FindingCounts counts;
+    counts.total = int(rows.size());
+    for (const FindingRow &row : rows) {
+        switch (row.location.status) {
+        case QuoteStatus::located:
+            ++counts.located;
+            break;
+        case QuoteStatus::approximate:
+            ++counts.approximate;
+            break;
+        case QuoteStatus::notFound:
+            ++counts.notFound;
+            break;
+        }
+    }
+    return counts;
+}
+
+bool FindingsViewModel::matchesSearch(const Finding &finding, const QString &text)
+{
+    const QString wanted = text.trimmed();
+    if (wanted.isEmpty())
+        return true;
+    for (const QString *field : {&finding.type, &finding.quoteCell, &finding.reason, &finding.suggestion}) {
+        if (field->contains(wanted, Qt::CaseInsensitive))
+            return true;
+    }
+    for (const QString &quote : finding.quotes) {
+        if (quote.contains(wanted, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool FindingsViewModel::passes(const FindingRow &row) const
+{
+    if (m_levelFilter && row.finding.level != *m_levelFilter)
+        return false;
+    if (m_stageFilter && row.finding.stage != *m_stageFilter)
+        return false;
+    return matchesSearch(row.finding, m_searchText);
+}
+
+void FindingsViewModel::refilter()
+{
+    m_visible.clear();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (passes(m_rows[i]))
+            m_visible.append(i);
+    }
+    if (m_currentRow >= 0 && !m_visible.contains(m_currentRow)) {
+        m_currentRow = -1;
+        Q_EMIT currentRowChanged(-1);
+    }
+    Q_EMIT rowsChanged();
+}
