@@ -25,8 +25,11 @@ HistoryShellView::HistoryShellView(AppState &appState, WindowModels &models, Web
     layout->addWidget(m_splitter);
 
     m_sidebar = new HistorySidebar(m_splitter);
+    ReviewResultsView::Models resultModels{
+        &models.flowchart(), &models.findings(),
+        [shell = m_shell](const ReviewResult &result) { return shell->contractTextFor(result); }};
     m_workspace = new ReviewWorkspaceView(
-        &appState, &m_shell->reviewViewModel(), &models.conversation(), &models.flowchart(), environment,
+        &appState, &m_shell->reviewViewModel(), &models.conversation(), std::move(resultModels), environment,
         [shell = m_shell]() { return shell->prepareForSubmission(); }, m_splitter);
     m_splitter->addWidget(m_sidebar);
     m_splitter->addWidget(m_workspace);

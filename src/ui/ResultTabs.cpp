@@ -8,8 +8,8 @@ namespace ResultTabs {
 
 QList<ResultTab> all()
 {
-    return {ResultTab::flowchart, ResultTab::overview, ResultTab::foundation,
-            ResultTab::business,  ResultTab::legal,    ResultTab::summary};
+    return {ResultTab::flowchart, ResultTab::overview, ResultTab::foundation, ResultTab::business,
+            ResultTab::legal,     ResultTab::summary,  ResultTab::findings};
 }
 
 QString title(ResultTab tab)
@@ -27,6 +27,8 @@ QString title(ResultTab tab)
         return L::text(u"法律条款"_s, u"Legal Terms"_s);
     case ResultTab::summary:
         return L::text(u"审核概要"_s, u"Summary"_s);
+    case ResultTab::findings:
+        return L::text(u"问题清单"_s, u"Findings"_s);
     }
     return {};
 }
@@ -46,6 +48,8 @@ QString symbol(ResultTab tab)
         return u"building.columns"_s;
     case ResultTab::summary:
         return u"person.2.wave.2"_s;
+    case ResultTab::findings:
+        return u"list.bullet.rectangle"_s;
     }
     return {};
 }
@@ -66,13 +70,17 @@ QString content(ResultTab tab, const ReviewOutputs &outputs)
         return outputs.legalAudit;
     case ResultTab::summary:
         return outputs.auditSummary;
+    case ResultTab::findings:
+        break;
     }
     return {};
 }
 
-ReviewPipeline::Stage stage(ResultTab tab)
+std::optional<ReviewPipeline::Stage> stage(ResultTab tab)
 {
-    // The tabs are in stage order.
+    if (tab == ResultTab::findings)
+        return std::nullopt;
+    // The output tabs are in stage order.
     return ReviewPipeline::Stage(int(tab));
 }
 

@@ -6,17 +6,19 @@
 #include <QList>
 #include <QString>
 
-// The six result tabs, in display order; each shows one output of a review, and while a review
-// runs, the stage that makes it.
-enum class ResultTab { flowchart = 0, overview, foundation, business, legal, summary };
+#include <optional>
+
+// The result tabs, in display order: the six outputs of a review (each, while a review runs, with
+// the stage that makes it), then the findings of the three audits located in the contract.
+enum class ResultTab { flowchart = 0, overview, foundation, business, legal, summary, findings };
 
 namespace ResultTabs {
 QList<ResultTab> all();
 QString title(ResultTab tab);
 QString symbol(ResultTab tab);
-// The output the tab shows.
+// The output the tab shows; nothing for the findings, which are drawn from the audits.
 QString content(ResultTab tab, const ReviewOutputs &outputs);
-// The review stage whose answer the tab shows, and back.
-ReviewPipeline::Stage stage(ResultTab tab);
+// The review stage whose answer the tab shows (none for the findings), and back.
+std::optional<ReviewPipeline::Stage> stage(ResultTab tab);
 ResultTab tabOf(ReviewPipeline::Stage stage);
 } // namespace ResultTabs

@@ -2,6 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "core/L.h"
+#include "findingsview/FindingsView.h"
 #include "look/Icons.h"
 #include "look/UiStyle.h"
 #include "rendering/MarkdownWebView.h"
@@ -13,6 +14,7 @@
 #include "ui/StageStatusView.h"
 #include "ui/StageTexts.h"
 #include "ui/StatusTexts.h"
+#include "workflow/FindingsViewModel.h"
 #include "workflow/FlowchartRepairModel.h"
 #include "workflow/ReviewViewModel.h"
 
@@ -65,12 +67,14 @@ QLabel *centredText(const QString &text, UiStyle::Text style, QWidget *parent, b
 
 } // namespace
 
-ReviewResultsView::ReviewResultsView(AppState *appState, ReviewViewModel *viewModel, FlowchartRepairModel *flowchart,
+ReviewResultsView::ReviewResultsView(AppState *appState, ReviewViewModel *viewModel, Models models,
                                      WebPageEnvironment &environment, QWidget *parent)
     : QWidget(parent)
     , m_appState(appState)
     , m_viewModel(viewModel)
-    , m_flowchartModel(flowchart)
+    , m_flowchartModel(models.flowchart)
+    , m_findingsModel(models.findings)
+    , m_contractText(std::move(models.contractText))
     , m_environment(environment)
     , m_pages(new QStackedWidget(this))
 {
@@ -81,7 +85,7 @@ ReviewResultsView::ReviewResultsView(AppState *appState, ReviewViewModel *viewMo
     m_pages->addWidget(buildIdlePage());
     m_pages->addWidget(buildResultsPage());
     m_pages->addWidget(buildFailurePage());
-    for (int i = 0; i < 6; ++i)
+    for (qsizetype i = 0; i < ResultTabs::all().size(); ++i)
         m_tabContents.append(nullptr);
     m_ticker = new QTimer(this);
     m_ticker->setInterval(1000);
@@ -192,8 +196,8 @@ QWidget *ReviewResultsView::buildResultsPage()
         holderLayout->setAlignment(Qt::AlignTop);
         auto *stageView = new StageStatusView(tab, holder);
         connect(stageView, &StageStatusView::retryRequested, this, [this, tab] {
-            if (m_viewModel)
-                m_viewModel->retryStage(ResultTabs::stage(tab));
+            if (const auto stage = ResultTabs::stage(tab); m_viewModel && stage)
+                m_viewModel->retryStage(*stage);
         });
         holderLayout->addWidget(stageView);
         m_stageViews.append(stageView);
@@ -316,8 +320,12 @@ bool ReviewResultsView::isRunning() const
 
 StageProgress ReviewResultsView::progressOf(ResultTab tab) const
 {
-    if (isRunning())
-        return m_viewModel->stageProgress(ResultTabs::stage(tab));
+    const std::optional<ReviewPipeline::Stage> stage = ResultTabs::stage(tab);
+    if (isRunning()) {
+        // The findings are drawn from the finished audits and located in the finished review's
+        // contract: they wait for the result.
+        return stage ? m_viewModel->stageProgress(*stage) : StageProgress();
+    }
     StageProgress finished;
     finished.state = StageProgress::State::done;
     return finished;
@@ -374,9 +382,14 @@ void ReviewResultsView::refreshRunningHeader()
     if (!isRunning())
         return;
     int done = 0;
-    for (ResultTab tab : ResultTabs::all())
+    int outputs = 0;
+    for (ResultTab tab : ResultTabs::all()) {
+        if (!ResultTabs::stage(tab))
+            continue;
+        ++outputs;
         done += progressOf(tab).state == StageProgress::State::done ? 1 : 0;
-    m_runningHeader->setReview(*m_viewModel->status().documentName(), done, int(ResultTabs::all().size()));
+    }
+    m_runningHeader->setReview(*m_viewModel->status().documentName(), done, outputs);
 }
 
 void ReviewResultsView::tick()
@@ -422,6 +435,14 @@ void ReviewResultsView::ensureTabContent(ResultTab tab)
         section->setMinimumHeight(260);
         connectFlowchartRepair(section);
         created = section;
+    } else if (tab == ResultTab::findings) {
+        if (!m_findingsModel)
+            return;
+        auto *findings = new FindingsView(*m_findingsModel, holder);
+        // The table and the contract side by side need room of their own, more than the card's
+        // natural height.
+        findings->setMinimumHeight(560);
+        created = findings;
     } else {
         created = new MarkdownWebView(m_environment, holder);
     }
@@ -498,6 +519,12 @@ void ReviewResultsView::requestFlowchartRepair(MermaidSectionView *section, cons
 void ReviewResultsView::applyResultToTab(ResultTab tab)
 {
     QWidget *view = m_tabContents.value(int(tab));
+    if (qobject_cast<FindingsView *>(view)) {
+        // Located on a worker; the same result again changes nothing.
+        if (const ReviewResult *result = shownResult(); result && m_findingsModel)
+            m_findingsModel->setReview(*result, m_contractText ? m_contractText(*result) : QString());
+        return;
+    }
     const QString text = ResultTabs::content(tab, m_outputs);
     if (auto *section = qobject_cast<MermaidSectionView *>(view)) {
         if (section->content() != text)

@@ -8,7 +8,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class AppState;
+class FindingsViewModel;
 class FlowchartRepairModel;
 class MermaidSectionView;
 class QButtonGroup;
@@ -31,10 +34,18 @@ class ReviewResultsView : public QWidget
 {
     Q_OBJECT
 public:
-    // The flowchart's model requests (a repair round, Regenerate) go through `flowchart`; without
-    // one, a flowchart that does not parse just shows its code.
-    ReviewResultsView(AppState *appState, ReviewViewModel *viewModel, FlowchartRepairModel *flowchart,
-                      WebPageEnvironment &environment, QWidget *parent = nullptr);
+    // The window's models behind the result tabs (none is owned). The flowchart's model requests
+    // (a repair round, Regenerate) go through `flowchart`; without one, a flowchart that does not
+    // parse just shows its code. The findings tab shows `findings`, fed with the result shown and
+    // the contract `contractText` gives for it; without them it stays empty.
+    struct Models {
+        FlowchartRepairModel *flowchart = nullptr;
+        FindingsViewModel *findings = nullptr;
+        std::function<QString(const ReviewResult &result)> contractText;
+    };
+
+    ReviewResultsView(AppState *appState, ReviewViewModel *viewModel, Models models, WebPageEnvironment &environment,
+                      QWidget *parent = nullptr);
 
     ResultTab selectedTab() const { return m_selectedTab; }
     void setSelectedTab(ResultTab tab);
@@ -72,6 +83,8 @@ private:
     AppState *m_appState;
     QPointer<ReviewViewModel> m_viewModel;
     QPointer<FlowchartRepairModel> m_flowchartModel;
+    QPointer<FindingsViewModel> m_findingsModel;
+    std::function<QString(const ReviewResult &result)> m_contractText;
     // A code the model gave for this result, being tried in the page.
     std::optional<std::pair<QUuid, QString>> m_flowchartCandidate;
     // A flowchart that failed to draw before its review had finished: the repair round is asked

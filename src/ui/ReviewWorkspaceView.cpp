@@ -35,7 +35,7 @@ QString anyCase(const QString &extension)
 } // namespace
 
 ReviewWorkspaceView::ReviewWorkspaceView(AppState *appState, ReviewViewModel *viewModel,
-                                         ConversationViewModel *conversation, FlowchartRepairModel *flowchart,
+                                         ConversationViewModel *conversation, ReviewResultsView::Models resultModels,
                                          WebPageEnvironment &environment,
                                          ReviewSubmissionView::PrepareForSubmission prepare, QWidget *parent)
     : QWidget(parent)
@@ -53,7 +53,7 @@ ReviewWorkspaceView::ReviewWorkspaceView(AppState *appState, ReviewViewModel *vi
     layout->addWidget(m_tabs);
 
     m_submission = new ReviewSubmissionView(appState, viewModel, std::move(prepare), m_tabs);
-    m_results = new ReviewResultsView(appState, viewModel, flowchart, environment, m_tabs);
+    m_results = new ReviewResultsView(appState, viewModel, std::move(resultModels), environment, m_tabs);
     m_conversation = new QStackedWidget(m_tabs);
     m_conversation->setObjectName(u"conversationTab"_s);
     m_conversationPlaceholder = makePlaceholderConversationView(m_conversation);

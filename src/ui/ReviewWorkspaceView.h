@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Records.h"
+#include "ui/ReviewResultsView.h"
 #include "ui/ReviewSubmissionView.h"
 #include "ui/WorkspaceTabs.h"
 
@@ -14,12 +15,10 @@
 class AppState;
 class ConversationView;
 class ConversationViewModel;
-class FlowchartRepairModel;
 class QFileDialog;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
-class ReviewResultsView;
 class ReviewViewModel;
 class WebPageEnvironment;
 
@@ -31,7 +30,7 @@ class ReviewWorkspaceView : public QWidget
     Q_OBJECT
 public:
     ReviewWorkspaceView(AppState *appState, ReviewViewModel *viewModel, ConversationViewModel *conversation,
-                        FlowchartRepairModel *flowchart, WebPageEnvironment &environment,
+                        ReviewResultsView::Models resultModels, WebPageEnvironment &environment,
                         ReviewSubmissionView::PrepareForSubmission prepare, QWidget *parent = nullptr);
 
     WorkspaceTab selectedTab() const;

@@ -2,6 +2,7 @@
 
 #include "conversation/ConversationViewModel.h"
 #include "core/Records.h"
+#include "workflow/FindingsViewModel.h"
 #include "workflow/FlowchartRepairModel.h"
 #include "workflow/HistoryShell.h"
 
@@ -12,7 +13,8 @@
 class AppState;
 
 // The state of the window that outlives its screens: the history shell (with the review view
-// model), the conversation model of the review shown, and the flowchart's requests to the model. The screens are built
+// model), the conversation model of the review shown, the flowchart's requests to the model, and
+// the findings of the review shown (located when the findings tab first shows them). The screens are built
 // over it and may go and come back without touching a running review, an answer that is streaming or a typed question.
 // Keeps the conversation bound to the review the window shows, with the contract text the shell decides for it.
 class WindowModels : public QObject
@@ -25,6 +27,7 @@ public:
     HistoryShell &shell() { return m_shell; }
     ConversationViewModel &conversation() { return m_conversation; }
     FlowchartRepairModel &flowchart() { return m_flowchart; }
+    FindingsViewModel &findings() { return m_findings; }
 
 private:
     void bindConversation();
@@ -33,6 +36,7 @@ private:
     HistoryShell m_shell;
     ConversationViewModel m_conversation;
     FlowchartRepairModel m_flowchart;
+    FindingsViewModel m_findings;
     std::optional<ReviewResult> m_boundResult;
     QString m_boundContractText;
 };

@@ -39,3 +39,33 @@ TEST_F(ScreenTest, finishedReviewHeaderInBothLanguagesAndSummaryTab)
     state->setSettings(changed);
     EXPECT_EQ(find<ReviewStatusSummary>(u"statusSummary"_s)->title(), u"审核完成"_s);
 }
+
+// A review read again from the history gets its findings in the seventh segment, located in the
+// contract the entry kept; while a review runs, that segment waits for the result.
+TEST_F(ScreenTest, theFindingsSegmentListsAStoredReviewsFindingsAgainstItsContract)
+{
+    HistoryRecord record = finishedReview(760000200);
+    const QString header =
+        u"| 序号 | 问题类型 | 原文表述 | 风险原因 | 修订建议 | 风险等级 |\n|---|---|---|---|---|---|\n"_s;
+    record.reviewResult->outputs.businessAudit =
+        header +
+        u"| 1 | 付款期限 | 第2.1条“甲方应在验收合格后付款” | 未约定期限 | 写明30日内 | 🔴 高 |\n"
+        "| 2 | 交付 | “乙方应于签订后15日内交货” | 未约定交付 | 增加期限 | 🟡 中 |\n"_s;
+    record.contractText = u"第一条 标的\n第二条 付款\n2.1 甲方应在验收合格后付款。\n"_s;
+    // Stored, then opened from the history as a person does: the newest entry is shown at start.
+    view.reset();
+    models.reset();
+    state = start({record});
+    ASSERT_TRUE(waitUntil([&] { return state->historyController().records().size() == 1; }));
+    build();
+    ASSERT_TRUE(waitUntil([&] { return model().status().result() != nullptr; }));
+    ReviewResultsView *results = view->workspace()->resultsView();
+    auto *segment = find<QAbstractButton>(u"resultTab_6"_s);
+    EXPECT_EQ(segment->text(), u"问题清单"_s);
+    segment->click();
+    EXPECT_EQ(results->selectedTab(), ResultTab::findings);
+    ASSERT_NE(results->tabContent(ResultTab::findings), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return text(u"findingsHeader"_s) == u"2 项问题 · 1 项已定位 · 1 项未找到"_s; }))
+        << text(u"findingsHeader"_s).toStdString();
+    EXPECT_EQ(models->findings().rows().first().location.status, QuoteStatus::located);
+}

@@ -33,7 +33,7 @@ public:
     }
     bool stageIs(ResultTab tab, StageProgress::State state) const
     {
-        return model().stageProgress(ResultTabs::stage(tab)).state == state;
+        return model().stageProgress(*ResultTabs::stage(tab)).state == state;
     }
     // The tab's page shows this answer.
     bool shows(ResultTab tab, const QString &markdown) const
