@@ -105,6 +105,15 @@ int main(int argc, char **argv)
                   "  C -->|pass| D[Deposit returned]\n  C -->|damage| E[Deduction]\n```"_s
                 : u"## Summary\n\n| Risk | Level | Advice |\n|---|---|---|\n| Late payment | High | Add a "
                   "grace period |\n| Deposit | Medium | Define deductions |\n\n- Payment terms are clear.\n"_s);
+        // The audits answer with their table, one quote found in the contract and one not.
+        if (prompt.contains(u"Review Points"_s) && !prompt.contains(u"business department"_s))
+            answer = Response::completion(
+                u"| No. | Issue Type | Original Text | Risk Reason | Amendment Suggestion | Risk Level |\n"
+                "|---|---|---|---|---|---|\n"
+                "| 1 | Payment term | Article 2 \"Payment within 30 days\" | No start date for the 30 days | Count "
+                "from acceptance of the invoice | 🔴 High |\n"
+                "| 2 | Liability cap | \"Liability is limited to the fees paid\" | The cap is not in the contract | "
+                "Add a cap | 🟡 Medium |\n"_s);
         if (staged && !prompt.contains(u"objectively summarize"_s) && !prompt.contains(u"business department"_s)) {
             if (prompt.contains(u"# Business Terms Review Points"_s) && businessFailures-- > 0)
                 return Response::json(503, R"({"error":{"message":"Server busy, please try again later."}})");
@@ -190,6 +199,9 @@ int main(int argc, char **argv)
     results->setSelectedTab(ResultTab::summary);
     QTest::qWait(2500);
     shot(&window, u"08-results-summary-en"_s);
+    results->setSelectedTab(ResultTab::findings);
+    QTest::qWait(1000);
+    shot(&window, u"08b-results-findings-en"_s);
     window.shellView()->workspace()->setSelectedTab(WorkspaceTab::submission);
     shot(&window, u"09-wizard-after-success-en"_s);
 
