@@ -9,11 +9,12 @@ PACTORA_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qcoro-qt6-dev qt6-translations-l10n
   qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev qt6-declarative-dev qt6-svg-dev
   qtkeychain-qt6-dev libpoppler-qt6-dev libzip-dev libuchardet-dev
+  libtesseract-dev tesseract-ocr-chi-sim tesseract-ocr-eng
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs
   xvfb xauth dbus dbus-x11 gnome-keyring
   fonts-noto-cjk
-  poppler-utils docx2txt zip qpdf
+  poppler-utils docx2txt zip qpdf tesseract-ocr
 )
 
 as_root() {

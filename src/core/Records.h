@@ -87,6 +87,9 @@ struct LoadedDocument {
     QString text;
     qint64 characterCount = 0;
     qint64 estimatedTokenCount = 0;
+    // The text was recognised from page images on this machine (OCR) and may contain errors.
+    // Known only while the document is in memory: a review's history entry never records it.
+    bool textRecognised = false;
 
     friend bool operator==(const LoadedDocument &, const LoadedDocument &) = default;
 };

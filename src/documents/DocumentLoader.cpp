@@ -80,8 +80,14 @@ LoadedDocument DocumentLoader::loadDocument(const QString &from, std::optional<q
         throw ReviewError::fileReadFailed();
     }
 
+    return documentFromText(*kind, std::move(raw), maxEstimatedTokenCount);
+}
+
+LoadedDocument DocumentLoader::documentFromText(DocumentKind kind, QString raw,
+                                                std::optional<qint64> maxEstimatedTokenCount) const
+{
     LoadedDocument document;
-    document.kind = *kind;
+    document.kind = kind;
     document.text = normalizeLineEndings(std::move(raw)).trimmed();
     if (document.text.isEmpty())
         throw ReviewError::emptyDocument();

@@ -19,6 +19,12 @@ public:
     // (an estimate equal to the limit is accepted); without one, no document is refused for size.
     LoadedDocument loadDocument(const QString &from, std::optional<qint64> maxEstimatedTokenCount = std::nullopt) const;
 
+    // The document made of text read some other way (recognised from page images, for example),
+    // finished exactly as a loaded file is: line endings unified, trimmed, counted and estimated.
+    // Throws emptyDocument for no text and documentTooLarge above the limit, as loadDocument does.
+    LoadedDocument documentFromText(DocumentKind kind, QString raw,
+                                    std::optional<qint64> maxEstimatedTokenCount = std::nullopt) const;
+
     // The kind named by the file name's extension, or nothing for any other or no extension.
     static std::optional<DocumentKind> detectDocumentKind(const QString &path);
 

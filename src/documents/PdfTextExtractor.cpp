@@ -27,6 +27,11 @@ QRectF visiblePageArea(const Poppler::Page &page)
 
 } // namespace
 
+QString PdfTextExtractor::pageText(const Poppler::Page &page)
+{
+    return page.text(visiblePageArea(page)).trimmed();
+}
+
 PdfTextExtractor::Result PdfTextExtractor::extract(const QString &path)
 {
     // Poppler reports a missing or unreadable file just like a damaged one; tell them apart so
@@ -46,7 +51,7 @@ PdfTextExtractor::Result PdfTextExtractor::extract(const QString &path)
         const std::unique_ptr<Poppler::Page> page = document->page(index);
         if (!page)
             continue;
-        QString text = page->text(visiblePageArea(*page)).trimmed();
+        QString text = pageText(*page);
         if (!text.isEmpty())
             pages.append(std::move(text));
     }

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace Poppler {
+class Page;
+}
+
 // Extracts the text of a PDF page by page with poppler: each page's text trimmed, pages without
 // text skipped, the rest joined by one empty line.
 class PdfTextExtractor
@@ -19,4 +23,8 @@ public:
     };
 
     static Result extract(const QString &path);
+
+    // One page's text, trimmed, taken from its whole visible area as extract() takes it; for
+    // callers that hold the poppler page already (the scan detector, for one).
+    static QString pageText(const Poppler::Page &page);
 };
