@@ -47,7 +47,7 @@ TEST_F(WindowStateFile, valuesThatDoNotReadBackAreLeftOut)
         {"a hidden column", QVariantList{0, 900}, -1},
         {"three columns", QVariantList{100, 200, 300}, u"legal"_s},
         {"not numbers", QVariantList{u"wide"_s, u"narrow"_s}, QVariant()},
-        {"absurd width", QVariantList{300, 10000000}, 6},
+        {"absurd width", QVariantList{300, 10000000}, 7}, // one past the last segment
     };
     for (const Case &c : cases) {
         settings.setValue(u"window/splitterSizes"_s, c.sizes);
