@@ -39,20 +39,6 @@ const QString timings =
     QStringLiteral("typeof window.benchDrawnAt === 'number' ? [window.benchDrawnAt,"
                    " performance.getEntriesByType('navigation')[0].domContentLoadedEventStart] : null");
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-std::optional<QVariant> evaluate(QWebEnginePage *page, const QString &script)
-{
-    auto result = std::make_shared<std::optional<QVariant>>();
-    page->runJavaScript(script, [result](const QVariant &value) { *result = value; });
-    waitUntil([result] { return result->has_value(); });
-    return *result;
-}
-
 struct Drawing {
     double fromNavigation = 0;
     double fromDocumentReady = 0;
@@ -66,7 +52,7 @@ std::optional<Drawing> drawOnce(MermaidWebView &view, const QString &code, bool 
     const bool drawn = waitUntil([&] {
         if (!view.page())
             return false;
-        found = evaluate(view.page(), timings).value_or(QVariant()).toList();
+        found = evaluate(view.page(), timings).toList();
         return found.size() == 2;
     });
     if (!drawn)
@@ -137,7 +123,7 @@ void timeCheck(WebPageEnvironment &environment, const QString &code, int rounds)
     evaluate(view.page(), parseTiming);
     double parseMs = -1;
     waitUntil([&] {
-        const QVariant value = evaluate(view.page(), u"window.benchParseMs"_s).value_or(QVariant());
+        const QVariant value = evaluate(view.page(), u"window.benchParseMs"_s);
         parseMs = value.isValid() ? value.toDouble() : -1;
         return parseMs >= 0;
     });
@@ -155,6 +141,20 @@ void timeCheck(WebPageEnvironment &environment, const QString &code, int rounds)
         "mermaid.parse of the same code in the drawn page: %.2f ms a call = %.1f %% of the drawing (DOMContentLoaded "
         "to drawn, mermaid alone)\n",
         parseMs, 100.0 * parseMs / median(directReady));
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QVariant evaluate(QWebEnginePage *page, const QString &script, int pollMs)
+{
+    auto result = std::make_shared<std::optional<QVariant>>();
+    page->runJavaScript(script, [result](const QVariant &value) { *result = value; });
+    waitUntil([result] { return result->has_value(); }, 120000, pollMs);
+    return result->value_or(QVariant());
 }
 
 } // namespace DiagramPageTiming

@@ -7,10 +7,11 @@
 //    showing the rendered page in a bare QWebEngineView placed in the same pane at the same settled
 //    height; each counts itself and its web engine helper processes (Private_Dirty and PSS; PSS
 //    alone swings with what else runs). Goal: at most 1.15 times.
-// 3. The finished review: five markdown answers (30k, 20k, 12k, 6k characters and a risk table)
-//    and one Mermaid section in the tabs of one 1200 x 800 window, each tab shown once in turn;
-//    total PSS of the process tree (goal: at most 450 MiB), and the time to show a tab again
-//    after its page was put away while hidden (goal: at most 500 ms).
+// 3. The finished review (ReviewTabs.h): five markdown answers (30k, 20k, 12k, 6k characters and a
+//    risk table) and one Mermaid section in the tabs of one 1200 x 800 window, each tab shown once
+//    in turn; total PSS of the process tree (goal: at most 450 MiB), and in the same run the time
+//    to show an answer's tab again after its page was put away while hidden, median of five
+//    (goal: at most 500 ms), with its first showing for scale and the flowchart's tab beside it.
 // 4. The flowchart page's check: from navigation start to the drawn diagram of the sample
 //    flowchart, with the page's parse-first step and with mermaid drawing alone. Goal: the check
 //    adds less than 10 %.
@@ -19,6 +20,8 @@
 //   bench_rendering [rounds]      (rounds 0: memory figures only)
 //   bench_rendering --diagram [rounds]      (the flowchart check only)
 #include "DiagramPageTiming.h"
+#include "ProcessTreeMemory.h"
+#include "ReviewTabs.h"
 #include "SampleAnswers.h"
 #include "rendering/ScrollingColumn.h"
 
@@ -26,7 +29,6 @@
 
 #include "rendering/BundledScripts.h"
 #include "rendering/MarkdownWebView.h"
-#include "rendering/MermaidSectionView.h"
 #include "rendering/MermaidWebView.h"
 #include "rendering/ResultWebPage.h"
 #include "rendering/WebPageEnvironment.h"
@@ -39,7 +41,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QScrollArea>
-#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -62,23 +63,16 @@ const QString navigationTimings = QStringLiteral(
 constexpr QSize viewSize(860, 700);
 
 // Page timings here are finer than the diagram benchmark's: the condition is checked every 2 ms.
+QVariant pageValue(QWebEnginePage *page, const QString &script)
+{
+    return DiagramPageTiming::evaluate(page, script, 2);
+}
+
+using DiagramPageTiming::median;
+
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 120000)
 {
     return DiagramPageTiming::waitUntil(condition, timeoutMs, 2);
-}
-
-QVariant evaluate(QWebEnginePage *page, const QString &script)
-{
-    auto result = std::make_shared<std::optional<QVariant>>();
-    page->runJavaScript(script, [result](const QVariant &value) { *result = value; });
-    waitUntil([result] { return result->has_value(); });
-    return result->value_or(QVariant());
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The markdown view inside a scrolling pane, as the results view holds it.
@@ -111,7 +105,7 @@ double timeMarkdownView(ResultPane &pane, const QString &markdown, int finalHeig
     QObject::disconnect(connection);
     if (qEnvironmentVariableIsSet("PACTORA_BENCH_DETAIL"))
         std::printf("  view %.1f ms (load finished at %.1f ms), page timings %s\n", elapsed, loadedAt,
-                    qPrintable(evaluate(pane.view->page(), navigationTimings).toString()));
+                    qPrintable(pageValue(pane.view->page(), navigationTimings).toString()));
     return elapsed;
 }
 
@@ -127,62 +121,12 @@ double timeBareView(QWebEngineView &view, const QString &html)
     timer.start();
     view.setHtml(html);
     waitUntil([&] { return loaded; });
-    const int height = evaluate(view.page(), u"document.documentElement.scrollHeight"_s).toInt();
+    const int height = pageValue(view.page(), u"document.documentElement.scrollHeight"_s).toInt();
     const double elapsed = timer.nsecsElapsed() / 1e6;
     QObject::disconnect(connection);
     if (height <= 0)
         std::fprintf(stderr, "bare view reported no height\n");
     return elapsed;
-}
-
-struct TreeMemory {
-    qint64 rssKiB = 0;
-    qint64 pssKiB = 0;
-    qint64 privateDirtyKiB = 0;
-    int processes = 0;
-};
-
-// Memory of a process and all its descendants.
-TreeMemory memoryOfTree(qint64 pid)
-{
-    TreeMemory memory;
-    memory.processes = 1;
-    QFile rollup(u"/proc/%1/smaps_rollup"_s.arg(pid));
-    if (rollup.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : rollup.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() < 2)
-                continue;
-            if (fields[0] == "Rss:")
-                memory.rssKiB += fields[1].toLongLong();
-            else if (fields[0] == "Pss:")
-                memory.pssKiB += fields[1].toLongLong();
-            else if (fields[0] == "Private_Dirty:")
-                memory.privateDirtyKiB += fields[1].toLongLong();
-        }
-    }
-    const QStringList tasks = QDir(u"/proc/%1/task"_s.arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &task : tasks) {
-        QFile children(u"/proc/%1/task/%2/children"_s.arg(pid).arg(task));
-        if (!children.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &child : children.readAll().simplified().split(' ')) {
-            if (child.isEmpty())
-                continue;
-            const TreeMemory sub = memoryOfTree(child.toLongLong());
-            memory.rssKiB += sub.rssKiB;
-            memory.pssKiB += sub.pssKiB;
-            memory.privateDirtyKiB += sub.privateDirtyKiB;
-            memory.processes += sub.processes;
-        }
-    }
-    return memory;
-}
-
-void printMemory(const TreeMemory &memory)
-{
-    std::printf("%lld %lld %lld %d\n", static_cast<long long>(memory.rssKiB), static_cast<long long>(memory.pssKiB),
-                static_cast<long long>(memory.privateDirtyKiB), memory.processes);
 }
 
 QString generatedFolder()
@@ -221,69 +165,6 @@ int showOnePage(const QString &mode, int bareHeight)
     QTest::qWait(3000);
     std::printf("%d\n", height);
     printMemory(memoryOfTree(QCoreApplication::applicationPid()));
-    return 0;
-}
-
-// Child process: the six result views of a finished review in the tabs of one window.
-int showReview()
-{
-    WebPageEnvironment environment(BundledScripts::defaultDirectory());
-    QWidget window;
-    window.resize(1200, 800);
-    auto *tabs = new QTabWidget(&window);
-    auto *windowLayout = new QVBoxLayout(&window);
-    windowLayout->setContentsMargins(0, 0, 0, 0);
-    windowLayout->addWidget(tabs);
-    std::vector<LazyWebView *> views;
-    auto addTab = [&](QWidget *content, LazyWebView *view) {
-        addScrollingTab(*tabs, content);
-        views.push_back(view);
-    };
-    for (const QString &answer :
-         {SampleAnswers::longAnswer(30000), SampleAnswers::longAnswer(20000), SampleAnswers::longAnswer(12000),
-          SampleAnswers::longAnswer(6000), SampleAnswers::riskTable()}) {
-        auto *view = new MarkdownWebView(environment);
-        view->setMarkdown(answer);
-        addTab(view, view);
-    }
-    auto *section = new MermaidSectionView(environment);
-    section->setContent(SampleAnswers::flowchart());
-    addTab(section, section->diagramView());
-    window.show();
-
-    // Each tab once in turn, as the user reads the review.
-    std::vector<int> settledHeights;
-    for (int i = 0; i < tabs->count(); ++i) {
-        tabs->setCurrentIndex(i);
-        LazyWebView *view = views[i];
-        waitUntil([&] { return view->page() != nullptr; });
-        QTest::qWait(2500);
-        settledHeights.push_back(view->heightConstraint().value_or(0));
-    }
-    tabs->setCurrentIndex(0);
-    QTest::qWait(5000);
-    const TreeMemory memory = memoryOfTree(QCoreApplication::applicationPid());
-
-    // Back to a tab that has been hidden for a while: until its page shows its content again.
-    LazyWebView *again = views[1];
-    const bool wasDiscarded = again->isPageDiscarded();
-    bool loaded = false;
-    QObject::connect(again, &LazyWebView::pageLoaded, [&loaded] { loaded = true; });
-    QElapsedTimer timer;
-    timer.start();
-    tabs->setCurrentIndex(1);
-    waitUntil([&] { return !wasDiscarded || loaded; });
-    const double loadedMs = timer.nsecsElapsed() / 1e6;
-    waitUntil([&] {
-        return evaluate(again->page(), u"document.querySelectorAll('#content p').length"_s).toInt() > 0 &&
-               again->heightConstraint() == settledHeights[1];
-    });
-    const double showAgainMs = timer.nsecsElapsed() / 1e6;
-    if (qEnvironmentVariableIsSet("PACTORA_BENCH_DETAIL"))
-        std::fprintf(stderr, "  shown again: loaded after %.1f ms, content after %.1f ms, page timings %s\n", loadedMs,
-                     showAgainMs, qPrintable(evaluate(again->page(), navigationTimings).toString()));
-    std::printf("%.1f %d\n", showAgainMs, wasDiscarded ? 1 : 0);
-    printMemory(memory);
     return 0;
 }
 
@@ -329,7 +210,7 @@ int main(int argc, char **argv)
     if (arguments.size() >= 3 && arguments.at(1) == u"--show"_s)
         return showOnePage(arguments.at(2), arguments.value(3).toInt());
     if (arguments.size() >= 2 && arguments.at(1) == u"--review"_s)
-        return showReview();
+        return showReviewTabs();
     if (arguments.size() >= 2 && arguments.at(1) == u"--diagram"_s) {
         WebPageEnvironment environment(BundledScripts::defaultDirectory());
         DiagramPageTiming::timeCheck(environment,
@@ -352,9 +233,9 @@ int main(int argc, char **argv)
     const int finalHeight = pane.view->heightConstraint().value_or(0);
     const QString rendered =
         u"<!DOCTYPE html>\n"_s +
-        evaluate(pane.view->page(),
-                 u"(() => { const c = document.documentElement.cloneNode(true);"
-                 u" c.querySelectorAll('script').forEach(s => s.remove()); return c.outerHTML; })()"_s)
+        pageValue(pane.view->page(),
+                  u"(() => { const c = document.documentElement.cloneNode(true);"
+                  u" c.querySelectorAll('script').forEach(s => s.remove()); return c.outerHTML; })()"_s)
             .toString();
     QDir().mkpath(generatedFolder());
     QFile out(generatedFolder() + u"/rendered-answer.html"_s);
@@ -409,11 +290,17 @@ int main(int argc, char **argv)
                 ratio(single.memory.pssKiB, bareChild.memory.pssKiB));
 
     const ChildResult review = runChild({u"--review"_s});
-    std::printf(
-        "six result views, each shown once: process tree PSS %.1f MiB (goal <= 450), Private_Dirty %.1f MiB, "
-        "RSS %.1f MiB, %d processes; showing a tab again took %s ms (goal <= 500; its page had been put away: %s)\n",
-        review.memory.pssKiB / 1024.0, review.memory.privateDirtyKiB / 1024.0, review.memory.rssKiB / 1024.0,
-        review.memory.processes, review.firstLine.value(0).constData(),
-        review.firstLine.value(1) == "1" ? "yes" : "no");
+    const QList<QByteArray> &shown = review.firstLine;
+    const double again = shown.value(0).toDouble();
+    const double first = shown.value(1).toDouble();
+    std::printf("six result views, each shown once: process tree PSS %.1f MiB (goal <= 450), Private_Dirty %.1f MiB, "
+                "RSS %.1f MiB, %d processes\n",
+                review.memory.pssKiB / 1024.0, review.memory.privateDirtyKiB / 1024.0, review.memory.rssKiB / 1024.0,
+                review.memory.processes);
+    std::printf("a tab shown again after its page was put away (median of 5): %.1f ms (goal <= 500), its first "
+                "showing %.1f ms, ratio %.2f; the flowchart tab %s ms, first showing %s ms; pages put away before "
+                "every round: %s\n",
+                again, first, first > 0 ? again / first : 0.0, shown.value(3).constData(), shown.value(4).constData(),
+                shown.value(2) == "1" ? "yes" : "no");
     return 0;
 }

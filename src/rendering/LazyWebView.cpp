@@ -99,13 +99,23 @@ void LazyWebView::discardPage()
     // page the engine reloads later is the one the view shows now.
     if (!m_page || isVisible() || m_loading || isPageDiscarded() || m_page->devToolsPage())
         return;
+    const QString shown = shownContentScript();
+    const QString query = shown.isEmpty() ? u"[scrollX, scrollY]"_s : u"[scrollX, scrollY, ("_s + shown + u")]"_s;
     QPointer<LazyWebView> self(this);
-    m_page->runJavaScript(u"[scrollX, scrollY]"_s, [self](const QVariant &result) {
+    m_page->runJavaScript(query, [self](const QVariant &result) {
         if (!self || !self->m_page || self->isVisible() || self->m_loading || self->isPageDiscarded())
             return;
-        const QVariantList point = result.toList();
-        if (point.size() == 2 && (point.at(0).toDouble() != 0 || point.at(1).toDouble() != 0))
-            self->m_scrollToRestore = QPointF(point.at(0).toDouble(), point.at(1).toDouble());
+        const QVariantList answer = result.toList();
+        if (answer.size() >= 2 && (answer.at(0).toDouble() != 0 || answer.at(1).toDouble() != 0))
+            self->m_scrollToRestore = QPointF(answer.at(0).toDouble(), answer.at(1).toDouble());
+        // Coming back costs a new renderer, building the page and laying it out. The building
+        // (libraries loaded and compiled, the text converted and cleaned, the diagram drawn) is
+        // skipped when the address serves the page built from what it shows now.
+        if (answer.size() == 3 && answer.at(2).typeId() == QMetaType::QString) {
+            const QString restored = self->restoredPageHtml(answer.at(2).toString());
+            if (!restored.isEmpty())
+                self->m_environment.replacePublishedPage(self, self->m_currentUrl, restored);
+        }
         self->m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
         self->m_environment.pageWorkSettled();
     });
@@ -115,9 +125,9 @@ void LazyWebView::restorePage()
 {
     if (!isPageDiscarded())
         return;
-    // Active again, the engine loads the page's address, whose HTML is still published. (An
-    // update that arrived meanwhile is loaded once that has finished: a load started now would be
-    // replaced by the engine's own.)
+    // Active again, the engine loads the page's address, which is still published (with the
+    // lighter page, if the view has one). (An update that arrived meanwhile is loaded once that has
+    // finished: a load started now would be replaced by the engine's own.)
     m_loading = true;
     m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
 }

@@ -20,7 +20,9 @@ class WebPageEnvironment;
 //
 // A view that follows its content and stays hidden for a moment (a result tab not shown) has its
 // page discarded by the engine, which frees the page's renderer; shown again, the page is loaded
-// from the same HTML and comes back as it was, scrolled where it was.
+// from the same address and comes back as it was, scrolled where it was. A view that can say what
+// its page shows has that address serve a lighter page built from it meanwhile, so coming back
+// costs a new renderer and the layout, not the whole rendering again.
 class LazyWebView : public QWidget
 {
     Q_OBJECT
@@ -66,6 +68,15 @@ protected:
     // objects for that here.
     virtual void registerChannelObjects(QWebChannel &channel) { Q_UNUSED(channel) }
     virtual void webViewCreated() {}
+    // An expression the page answers, just before it is put away, with what it shows as a string
+    // (anything else: nothing to keep); empty when the view has no lighter page.
+    virtual QString shownContentScript() const { return {}; }
+    // The page to come back with, built from that string; empty to load the page as it was built.
+    virtual QString restoredPageHtml(const QString &shownContent) const
+    {
+        Q_UNUSED(shownContent)
+        return {};
+    }
     // The address the view loaded last (its current document), empty before the first load.
     const QUrl &currentUrl() const { return m_currentUrl; }
     virtual void pageLoadFinished() {}

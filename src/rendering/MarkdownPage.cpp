@@ -13,7 +13,15 @@ QString html(const QString &markdown, const QString &scriptDirectory)
     return PagePieces::head(u"hidden"_s) + piece(u"markdown-head.html"_s) +
            BundledScripts::scriptTag(scriptDirectory, BundledScripts::dompurify) + u"\n    "_s +
            BundledScripts::scriptTag(scriptDirectory, BundledScripts::marked) + piece(u"markdown-body-open.html"_s) +
-           QString::fromLatin1(markdown.toUtf8().toBase64()) + piece(u"markdown-body-close.html"_s);
+           PagePieces::encodedConstant(u"markdown"_s, markdown) + piece(u"markdown-render.html"_s) +
+           piece(u"markdown-body-close.html"_s);
+}
+
+QString restoredHtml(const QString &shownContent)
+{
+    using PagePieces::piece;
+    return PagePieces::head(u"hidden"_s) + piece(u"markdown-head.html"_s) + piece(u"markdown-body-open.html"_s) +
+           PagePieces::encodedConstant(u"shownContent"_s, shownContent) + piece(u"markdown-body-close.html"_s);
 }
 
 } // namespace MarkdownPage

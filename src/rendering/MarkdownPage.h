@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // The markdown page: marked renders the text, DOMPurify cleans the result, a table renderer of its
 // own balances column widths, and the page reports its content height to the view.
@@ -10,5 +11,14 @@ namespace MarkdownPage {
 // can end the script or change the page. The libraries are loaded from the page scheme when
 // scriptDirectory holds them, else from the CDN.
 QString html(const QString &markdown, const QString &scriptDirectory);
+
+// Evaluated in a page built by html() or restoredHtml(): the cleaned HTML it put into its content
+// element, as a string (null before the page has rendered).
+inline constexpr QStringView shownContentScript = u"typeof shownContent === 'string' ? shownContent : null";
+
+// The same document built from that HTML, for a page the engine discarded: the HTML goes into the
+// content element exactly as the page first put it there, so neither library is loaded and
+// nothing is converted or cleaned again. It travels base64-encoded like the text.
+QString restoredHtml(const QString &shownContent);
 
 } // namespace MarkdownPage

@@ -18,3 +18,13 @@ QString MarkdownWebView::pageHtml() const
 {
     return MarkdownPage::html(m_markdown, environment().scriptDirectory());
 }
+
+QString MarkdownWebView::shownContentScript() const
+{
+    return MarkdownPage::shownContentScript.toString();
+}
+
+QString MarkdownWebView::restoredPageHtml(const QString &shownContent) const
+{
+    return MarkdownPage::restoredHtml(shownContent);
+}

@@ -16,6 +16,8 @@ public:
 
 protected:
     QString pageHtml() const override;
+    QString shownContentScript() const override;
+    QString restoredPageHtml(const QString &shownContent) const override;
 
 private:
     QString m_markdown;

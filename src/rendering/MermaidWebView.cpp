@@ -49,6 +49,17 @@ QString MermaidWebView::pageHtml() const
                              m_parseFirst ? MermaidPage::Check::parseFirst : MermaidPage::Check::none);
 }
 
+QString MermaidWebView::shownContentScript() const
+{
+    // Only a drawing the page said it finished (its strokes recoloured) is kept.
+    return m_drawState == DrawState::drawn ? MermaidPage::drawnDiagramScript.toString() : QString();
+}
+
+QString MermaidWebView::restoredPageHtml(const QString &drawnDiagram) const
+{
+    return MermaidPage::restoredHtml(drawnDiagram, m_layout);
+}
+
 void MermaidWebView::registerChannelObjects(QWebChannel &channel)
 {
     auto *status = new PageMessageBridge(&channel);

@@ -11,7 +11,7 @@
 //
 // The page draws only code that mermaid parses and says which it was: the view tells once per
 // code, whether the diagram was drawn or why it could not be (a page brought back after being put
-// away draws again but says nothing new).
+// away says nothing new: it shows the drawing it had, or draws again if it had none finished).
 class MermaidWebView : public LazyWebView
 {
     Q_OBJECT
@@ -44,6 +44,8 @@ protected:
     void registerChannelObjects(QWebChannel &channel) override;
     void webViewCreated() override;
     void pageLoadFinished() override;
+    QString shownContentScript() const override;
+    QString restoredPageHtml(const QString &drawnDiagram) const override;
 
 private:
     void applyMagnification(bool keepCentre);

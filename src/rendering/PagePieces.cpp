@@ -30,4 +30,10 @@ QString head(const QString &overflow)
     return piece(u"page-head.html"_s) + overflow;
 }
 
+QString encodedConstant(const QString &name, const QString &text)
+{
+    return u"        const "_s + name + u" = decodeBase64Unicode('"_s + QString::fromLatin1(text.toUtf8().toBase64()) +
+           u"');\n"_s;
+}
+
 } // namespace PagePieces

@@ -13,4 +13,9 @@ const QString &piece(const QString &fileName);
 // after `overflow: ` with the given value; the page's own piece goes on with ";".
 QString head(const QString &overflow);
 
+// A script line declaring a constant that holds text from outside. The text travels base64-encoded,
+// so nothing in it can end the script element or become code; the piece before the line defines
+// decodeBase64Unicode.
+QString encodedConstant(const QString &name, const QString &text);
+
 } // namespace PagePieces

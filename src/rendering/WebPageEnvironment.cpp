@@ -134,6 +134,13 @@ QUrl WebPageEnvironment::publishPage(const QObject *owner, const QString &html)
     return url;
 }
 
+void WebPageEnvironment::replacePublishedPage(const QObject *owner, const QUrl &url, const QString &html)
+{
+    const auto page = m_pages.find(owner);
+    if (page != m_pages.end() && page->first == url)
+        page->second = PagePolicy::withContentSecurityPolicy(html).toUtf8();
+}
+
 void WebPageEnvironment::withdrawPages(const QObject *owner)
 {
     m_pages.remove(owner);

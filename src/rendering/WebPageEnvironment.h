@@ -49,6 +49,10 @@ public:
     // stays published until the owner publishes again or withdraws, so a page the engine has
     // discarded can be loaded again.
     QUrl publishPage(const QObject *owner, const QString &html);
+    // Has url, the owner's page, serve html from now on (with its own Content-Security-Policy),
+    // so a discarded page the engine loads again gets it; nothing happens when the owner has
+    // published another page since.
+    void replacePublishedPage(const QObject *owner, const QUrl &url, const QString &html);
     void withdrawPages(const QObject *owner);
     QByteArray publishedPage(const QUrl &url) const;
     // The bundled library a page loads from the page scheme (read once, then kept), or nothing

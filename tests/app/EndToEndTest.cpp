@@ -426,6 +426,10 @@ TEST_F(EndToEnd, aStageFailingOnceIsRetriedAloneAndARefusedKeyEndsTheReview)
 
     refuseKey = true;
     find<QPushButton>(u"newReviewButton"_s)->click();
+    // The new entry is made by the history store; the wizard is fresh once it is selected.
+    HistoryShell &shell = app->window().shellView()->shell();
+    ASSERT_TRUE(WebTest::waitUntil(
+        [&] { return shell.activeRecord() && shell.activeRecord()->status == HistoryRecord::Status::draft; }));
     runReview();
     ASSERT_TRUE(WebTest::waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::failure; }));
     auto *failure = find<QLabel>(u"resultsFailureText"_s);

@@ -116,11 +116,44 @@ TEST_F(HostilePageTest, markdownAnswersRunNoScriptAndLoadNothing)
         view.setMarkdown(c.markdown);
         ASSERT_TRUE(WebTest::showAndLoad(view)) << c.what;
         // The page script has rendered (the cleaned content may well be empty).
-        ASSERT_TRUE(WebTest::waitForScript(view.page(), u"typeof html === 'string'"_s)) << c.what;
+        ASSERT_TRUE(WebTest::waitForScript(view.page(), u"typeof shownContent === 'string'"_s)) << c.what;
         if (!c.clickOn.isEmpty())
             clickAsTheUser(view, c.clickOn);
         expectNothingHappened(view, c.what);
     }
+}
+
+TEST_F(HostilePageTest, markdownAnswerBroughtBackAfterBeingPutAwayStillRunsNothing)
+{
+    // A page put away comes back built from the cleaned HTML it showed. What the cleaning kept
+    // stays as harmless there, markup that would open a script element if written raw included.
+    MarkdownWebView view(environment);
+    view.resize(700, 400);
+    view.setMarkdown(u"| 条款 | 风险 |\n|---|---|\n| 第1条 | <img src=\"x\" onerror=\"pwn('table')\"> |\n\n"
+                     u"<svg onload=\"pwn('svg')\"><rect width=\"10\" height=\"10\"/></svg>\n\n"
+                     u"<span title=\"<script>pwn('title')\">标题</span> "
+                     u"`</script><script>pwn('code')</script>`\n\n"
+                     u"[条款说明](https://example.com/terms) [打开](javascript:pwn('js-link'))\n"_s);
+    ASSERT_TRUE(WebTest::showAndLoad(view));
+    ASSERT_TRUE(WebTest::waitForScript(view.page(), u"typeof shownContent === 'string'"_s));
+    const QString shown = WebTest::evaluate(view.page(), u"document.getElementById('content').innerHTML"_s).toString();
+    ASSERT_EQ(WebTest::evaluate(view.page(), u"document.querySelector('#content span[title]').title"_s).toString(),
+              u"<script>pwn('title')"_s);
+
+    view.hide();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return view.isPageDiscarded(); }));
+    QSignalSpy loaded(&view, &LazyWebView::pageLoaded);
+    view.show();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !loaded.isEmpty(); }));
+    ASSERT_TRUE(loaded.constFirst().constFirst().toBool());
+    EXPECT_EQ(WebTest::evaluate(view.page(), u"typeof marked"_s).toString(), u"undefined"_s);
+    EXPECT_EQ(WebTest::evaluate(view.page(), u"document.getElementById('content').innerHTML"_s).toString(), shown);
+    clickAsTheUser(view, u"#content a:not([href])"_s);
+    expectNothingHappened(view, "brought back");
+    // A real link still goes to the system browser when the user clicks it.
+    ASSERT_TRUE(clickAsTheUser(view, u"#content a[href]"_s));
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://example.com/terms"_s)});
 }
 
 TEST_F(HostilePageTest, diagramClickLinesRunNothing)

@@ -1,3 +1,4 @@
+#include "ScrollingColumn.h"
 #include "WebTestSupport.h"
 
 #include "core/L.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
@@ -341,6 +343,41 @@ TEST_F(MermaidPageTest, nodeBordersAndEdgesTakeTheDarkenedFill)
     // The edge X --> Y takes the colour of its target.
     EXPECT_EQ(evaluate(view, u"document.querySelector('.edgePaths path').getAttribute('stroke')"_s).toString(),
               u"#cab5b5"_s);
+}
+
+TEST_F(MermaidPageTest, diagramOfAHiddenTabIsPutAwayAndComesBackAsDrawn)
+{
+    QTabWidget tabs;
+    tabs.resize(800, 600);
+    auto *section = new MermaidSectionView(environment);
+    section->setContent(u"flowchart LR\n    X[甲方提交] --> Y[乙方确认]\n    style X fill:#e7f0ff"_s);
+    addScrollingTab(tabs, section);
+    addScrollingTab(tabs, new QLabel(u"其他"_s));
+    tabs.show();
+    MermaidWebView *view = section->diagramView();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return view->drawState() == MermaidWebView::DrawState::drawn; }));
+    QTest::qWait(500);
+    const QString drawn = evaluate(view, u"document.getElementById('diagram').innerHTML"_s).toString();
+    const std::optional<int> height = view->heightConstraint();
+    ASSERT_TRUE(drawn.contains(u"#b9c0cc"_s)) << "strokes recoloured";
+
+    QSignalSpy drawnAgain(view, &MermaidWebView::diagramDrawn);
+    QSignalSpy failed(view, &MermaidWebView::diagramFailed);
+    tabs.setCurrentIndex(1);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return view->isPageDiscarded(); }));
+    QSignalSpy loaded(view, &LazyWebView::pageLoaded);
+    tabs.setCurrentIndex(0);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !loaded.isEmpty(); }));
+    ASSERT_TRUE(loaded.constFirst().constFirst().toBool());
+    // The same drawing, put back without mermaid, at the same height; the view learns nothing new.
+    ASSERT_TRUE(WebTest::waitForScript(view->page(), u"!!document.querySelector('#diagram > svg')"_s));
+    EXPECT_EQ(evaluate(view, u"document.getElementById('diagram').innerHTML"_s).toString(), drawn);
+    EXPECT_EQ(evaluate(view, u"typeof mermaid"_s).toString(), u"undefined"_s);
+    EXPECT_TRUE(WebTest::waitUntil([&] { return view->heightConstraint() == height; }));
+    QTest::qWait(300);
+    EXPECT_EQ(view->drawState(), MermaidWebView::DrawState::drawn);
+    EXPECT_TRUE(drawnAgain.isEmpty());
+    EXPECT_TRUE(failed.isEmpty());
 }
 
 TEST_F(MermaidPageTest, zoomSheetStepsWithinLimitsAndMagnifiesThePage)

@@ -9,6 +9,7 @@
 #include "rendering/PagePolicy.h"
 #include "rendering/PageRequestFilter.h"
 #include "rendering/ResultWebPage.h"
+#include "rendering/WebPageEnvironment.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -146,6 +147,40 @@ TEST(MarkdownPage, assemblesPiecesAroundTheBase64Text)
     EXPECT_TRUE(local.contains(u"decodeBase64Unicode('');"_s));
 }
 
+TEST(MarkdownPage, restoredPageIsTheSameDocumentBuiltFromTheShownHtml)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shown = u"<p title=\"</script><script>x()</script>\">标题 ' \\ 😀</p>"_s;
+    const QString restored = MarkdownPage::restoredHtml(shown);
+    EXPECT_TRUE(restored.contains(u"        const shownContent = decodeBase64Unicode('"_s +
+                                  QString::fromLatin1(shown.toUtf8().toBase64()) + u"');\n"_s));
+    EXPECT_FALSE(restored.contains(u"标题"_s));
+    // One inline script and no library: the policy names exactly that script.
+    EXPECT_EQ(restored.count(u"<script"_s), 1);
+    EXPECT_EQ(PagePolicy::contentSecurityPolicy(restored).count(u"'sha256-"_s), 1);
+    // The head up to the libraries, and everything after the encoded text, are the full page's.
+    const QString full = MarkdownPage::html(u"# 标题"_s, dir.path());
+    EXPECT_TRUE(restored.startsWith(full.left(full.indexOf(u"<script src"_s)).trimmed()));
+    const QString close = u"');\n"_s;
+    EXPECT_TRUE(full.endsWith(restored.mid(restored.indexOf(close) + close.size())));
+}
+
+TEST(PagePublishing, replacedPageIsServedAtItsAddressOnlyWhileItIsTheOwnersPage)
+{
+    WebPageEnvironment environment{QString()};
+    QObject owner;
+    const QUrl first = environment.publishPage(&owner, u"<p>一</p>"_s);
+    environment.replacePublishedPage(&owner, first, u"<p>二</p>"_s);
+    EXPECT_TRUE(environment.publishedPage(first).contains("<p>二</p>"));
+    EXPECT_TRUE(environment.publishedPage(first).contains("Content-Security-Policy"));
+    // Replacing a page the owner has since replaced by another publishes nothing.
+    const QUrl second = environment.publishPage(&owner, u"<p>三</p>"_s);
+    environment.replacePublishedPage(&owner, first, u"<p>四</p>"_s);
+    EXPECT_TRUE(environment.publishedPage(second).contains("<p>三</p>"));
+    EXPECT_TRUE(environment.publishedPage(first).isEmpty());
+}
+
 TEST(MermaidPage, layoutsDifferInOverflowPaddingAndSvgRule)
 {
     QTemporaryDir dir;
@@ -169,6 +204,24 @@ TEST(MermaidPage, layoutsDifferInOverflowPaddingAndSvgRule)
     EXPECT_TRUE(
         MermaidPage::html(u"graph TD\nA-->B"_s, MermaidWebViewLayout::zoom, dir.path())
             .contains(u"    </style>\n    <script src=\"pactora-page://result/library/mermaid.min.js\"></script>\n"_s));
+}
+
+TEST(MermaidPage, restoredPageKeepsItsLayoutAndCarriesTheDrawingEncoded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString drawing = u"<svg><text>甲方 </script><script>x()</script></text></svg>"_s;
+    for (MermaidWebViewLayout layout : {MermaidWebViewLayout::inline_, MermaidWebViewLayout::zoom}) {
+        const QString full = MermaidPage::html(u"graph TD\nA-->B"_s, layout, dir.path());
+        const QString restored = MermaidPage::restoredHtml(drawing, layout);
+        // The full page's head and styles up to the library, and its body.
+        EXPECT_TRUE(restored.startsWith(full.left(full.indexOf(u"<script src"_s)).trimmed()));
+        EXPECT_TRUE(restored.endsWith(full.mid(full.lastIndexOf(u"</head>"_s))));
+        EXPECT_TRUE(restored.contains(u"        const drawnDiagram = decodeBase64Unicode('"_s +
+                                      QString::fromLatin1(drawing.toUtf8().toBase64()) + u"');\n"_s));
+        EXPECT_FALSE(restored.contains(u"甲方"_s));
+        EXPECT_EQ(restored.count(u"<script"_s), 1);
+    }
 }
 
 TEST(PageSafety, onlyThePagesAndTheLibraryFallbacksAreReachable)

@@ -323,30 +323,42 @@ TEST_F(MarkdownPageTest, pageOfAHiddenTabIsPutAwayAndComesBackAsItWas)
     };
     MarkdownWebView *longView = addTab(new MarkdownWebView(environment));
     MarkdownWebView *shortView = addTab(new MarkdownWebView(environment));
-    longView->setMarkdown(numberedParagraphs(400));
+    longView->setMarkdown(numberedParagraphs(400) +
+                          u"| 条款 | 风险描述 | 等级 |\n|---|---|---|\n| 第1条 | 付款期限未约定 | 高 |\n"_s);
     shortView->setMarkdown(u"本合同无明显风险。"_s);
     tabs.show();
     ASSERT_TRUE(WebTest::waitUntil([&] { return longView->heightConstraint() == ContentHeight::maximumViewHeight; }));
     ASSERT_TRUE(longView->scrollsItself());
     ASSERT_TRUE(WebTest::waitForScript(longView->page(), u"scrollTo(0, 900), scrollY === 900"_s));
+    const QString shown = evaluate(*longView, u"document.getElementById('content').innerHTML"_s).toString();
+    ASSERT_TRUE(shown.contains(u"white-space: nowrap"_s));
 
-    tabs.setCurrentIndex(1);
-    ASSERT_TRUE(WebTest::waitUntil([&] { return longView->isPageDiscarded(); }));
-    EXPECT_FALSE(shortView->isPageDiscarded());
+    // Twice, so a page that came back once comes back again the same way.
+    for (int round = 0; round < 2; ++round) {
+        tabs.setCurrentIndex(1);
+        ASSERT_TRUE(WebTest::waitUntil([&] { return longView->isPageDiscarded(); })) << round;
+        EXPECT_FALSE(shortView->isPageDiscarded());
 
-    QSignalSpy loaded(longView, &LazyWebView::pageLoaded);
-    tabs.setCurrentIndex(0);
-    ASSERT_TRUE(WebTest::waitUntil([&] { return !loaded.isEmpty(); }));
-    EXPECT_TRUE(loaded.constFirst().constFirst().toBool());
-    EXPECT_FALSE(longView->isPageDiscarded());
-    // Full content, the same height, scrolled where it was, and it still scrolls to its end.
-    ASSERT_TRUE(WebTest::waitForScript(longView->page(), u"scrollY === 900"_s));
-    EXPECT_EQ(longView->heightConstraint(), ContentHeight::maximumViewHeight);
-    EXPECT_TRUE(longView->scrollsItself());
-    EXPECT_EQ(evaluate(*longView, u"document.querySelectorAll('#content p').length"_s).toInt(), 400);
-    EXPECT_TRUE(WebTest::waitForScript(
-        longView->page(),
-        u"scrollTo(0, 1e9), scrollY > 0 && Math.abs(scrollY + innerHeight - document.documentElement.scrollHeight) <= 1"_s));
+        QSignalSpy loaded(longView, &LazyWebView::pageLoaded);
+        tabs.setCurrentIndex(0);
+        ASSERT_TRUE(WebTest::waitUntil([&] { return !loaded.isEmpty(); })) << round;
+        EXPECT_TRUE(loaded.constFirst().constFirst().toBool());
+        EXPECT_FALSE(longView->isPageDiscarded());
+        // The same content, table widths and short cells included, without loading a library or
+        // converting the text again; the same height, scrolled where it was, and it still scrolls
+        // to its end.
+        ASSERT_TRUE(WebTest::waitForScript(longView->page(), u"scrollY === 900"_s)) << round;
+        EXPECT_EQ(evaluate(*longView, u"document.getElementById('content').innerHTML"_s).toString(), shown);
+        EXPECT_EQ(evaluate(*longView, u"typeof marked + ' ' + typeof DOMPurify"_s).toString(),
+                  u"undefined undefined"_s);
+        EXPECT_EQ(longView->heightConstraint(), ContentHeight::maximumViewHeight);
+        EXPECT_TRUE(longView->scrollsItself());
+        EXPECT_EQ(evaluate(*longView, u"document.querySelectorAll('#content p').length"_s).toInt(), 400);
+        EXPECT_TRUE(WebTest::waitForScript(
+            longView->page(),
+            u"scrollTo(0, 1e9), scrollY > 0 && Math.abs(scrollY + innerHeight - document.documentElement.scrollHeight) <= 1"_s));
+        ASSERT_TRUE(WebTest::waitForScript(longView->page(), u"scrollTo(0, 900), scrollY === 900"_s));
+    }
 
     // An answer replaced while its page is put away shows the new answer when its tab comes back.
     tabs.setCurrentIndex(0);
