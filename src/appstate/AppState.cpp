@@ -8,6 +8,7 @@
 #include "persistence/HistoryController.h"
 #include "persistence/SettingsStore.h"
 #include "persistence/TemplateStore.h"
+#include "recognition/TextRecognitionRunner.h"
 
 #include <QCoroSignal>
 #include <QDebug>
@@ -54,6 +55,8 @@ std::unique_ptr<AppState> AppState::build(Services services)
     s.m_documentLoader = std::move(services.documentLoader);
     if (!s.m_documentLoader)
         s.m_documentLoader = std::make_unique<DocumentLoader>();
+    s.m_textRecognitionHelper =
+        services.textRecognitionHelper.value_or(TextRecognitionRunner::helperBesideApplication());
 
     // Its load is scheduled from the event loop, so it runs after this construction.
     s.m_historyController = std::move(services.historyController);

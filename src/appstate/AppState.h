@@ -40,6 +40,9 @@ public:
         // How long the keyring may take to answer (an ignored unlock prompt never answers);
         // 30 seconds when left empty.
         std::optional<std::chrono::milliseconds> keyLoadTimeout;
+        // The on-device text recognition helper (pactora-ocr); the one beside the running
+        // executable when left empty. Tests, which run from other folders, name the built one.
+        std::optional<QString> textRecognitionHelper;
     };
 
     // Builds the state at once: prepares the application folder (and copies the legacy files),
@@ -73,6 +76,7 @@ public:
     CredentialsStorage &credentialsStorage() const { return *m_credentialsStorage; }
     ReviewService &reviewService() const { return *m_reviewService; }
     const DocumentLoader &documentLoader() const { return *m_documentLoader; }
+    const QString &textRecognitionHelper() const { return m_textRecognitionHelper; }
     HistoryController &historyController() const { return *m_historyController; }
     const TemplateStore &templateStore() const { return *m_templateStore; }
 
@@ -100,6 +104,7 @@ private:
     std::unique_ptr<CredentialsStorage> m_credentialsStorage;
     std::unique_ptr<ReviewService> m_reviewService;
     std::unique_ptr<DocumentLoader> m_documentLoader;
+    QString m_textRecognitionHelper;
     std::unique_ptr<HistoryController> m_historyController;
     std::unique_ptr<TemplateStore> m_templateStore;
 

@@ -28,6 +28,13 @@ PromptTemplates::PromptTemplates()
     }
 }
 
+QString PromptTemplates::contractForModel(const QString &contractText, bool textRecognised, AppLanguage language) const
+{
+    if (!textRecognised)
+        return contractText;
+    return piece(u"recognised_text_note"_s + suffix(language)) + contractText;
+}
+
 QString PromptTemplates::piece(const QString &name) const
 {
     return m_pieces.value(name);

@@ -38,6 +38,11 @@ public:
     QString auditSummary(const QString &documentText, const QString &detailedFindings, const QString &reviewPosition,
                          AppLanguage language) const;
 
+    // The contract text as the model is given it: text recognised from a scanned copy (OCR)
+    // is preceded by one sentence saying so, so that the model does not report misread
+    // characters as drafting errors without saying they may be recognition errors.
+    QString contractForModel(const QString &contractText, bool textRecognised, AppLanguage language) const;
+
     // "No additional review requirements" / "无额外审核要求".
     static QString additionalRequirementsPlaceholder(AppLanguage language);
 

@@ -28,6 +28,8 @@ ReviewRun::ReviewRun(ReviewPipeline::SendStage send, const PromptTemplates &prom
     , m_prompts(prompts)
     , m_request(std::move(request))
     , m_stance(m_request.position.trimmed())
+    , m_contractForModel(
+          m_prompts.contractForModel(m_request.document.text, m_request.document.textRecognised, m_request.language))
 {
     if (m_stance.isEmpty())
         throw ReviewError::missingReviewPosition();
@@ -150,7 +152,7 @@ bool ReviewRun::allStagesDone() const
 
 QString ReviewRun::promptOf(Stage stage) const
 {
-    const QString &text = m_request.document.text;
+    const QString &text = m_contractForModel;
     const QString &requirements = m_request.additionalRequest; // the audit builders trim it
     const AppLanguage language = m_request.language;
     switch (stage) {

@@ -107,6 +107,9 @@ private:
     PromptTemplates m_prompts;
     ReviewRequest m_request;
     QString m_stance;
+    // The contract as every prompt of this review carries it (with the recognition note when its
+    // text was recognised), made once rather than per prompt.
+    QString m_contractForModel;
     Outcome m_outcome = Outcome::notStarted;
     std::array<StageProgress, stageCount> m_stages;
     CancellationSource m_cancellation;

@@ -2,6 +2,8 @@
 
 #include "core/L.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -38,4 +40,36 @@ QString RecognitionTexts::progress(int current, int total)
 QString RecognitionTexts::recognisedNotice()
 {
     return L::text(u"文字由 OCR 识别，可能有误"_s, u"Text recognised by OCR; may contain errors"_s);
+}
+
+namespace {
+
+QString pageList(const QList<int> &pages, const QString &separator)
+{
+    QStringList numbers;
+    for (int page : pages)
+        numbers.append(QString::number(page));
+    return numbers.join(separator);
+}
+
+} // namespace
+
+QString RecognitionTexts::lowConfidencePages(const QList<int> &pages)
+{
+    if (pages.isEmpty())
+        return {};
+    return L::text(u"识别把握较低的页：第 %1 页，请对照原件核对。"_s,
+                   pages.size() == 1 ? u"Low confidence on page %1: check it against the original."_s
+                                     : u"Low confidence on pages %1: check them against the original."_s)
+        .arg(pageList(pages, L::text(u"、"_s, u", "_s)));
+}
+
+QString RecognitionTexts::failedPages(const QList<int> &pages)
+{
+    if (pages.isEmpty())
+        return {};
+    return L::text(u"第 %1 页未能识别，其文字不在文档中。"_s,
+                   pages.size() == 1 ? u"Page %1 could not be read; its text is missing."_s
+                                     : u"Pages %1 could not be read; their text is missing."_s)
+        .arg(pageList(pages, L::text(u"、"_s, u", "_s)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The texts of on-device text recognition, in the current interface language (L::text).
@@ -24,5 +25,10 @@ QString progress(int current, int total);
 
 // "文字由 OCR 识别，可能有误" / "Text recognised by OCR; may contain errors".
 QString recognisedNotice();
+// "识别把握较低的页：第 2、5 页，请对照原件核对。" / "Low confidence on pages 2, 5: check them
+// against the original." Empty for no pages. Pages count from 1.
+QString lowConfidencePages(const QList<int> &pages);
+// "第 7 页未能识别，其文字不在文档中。" / "Page 7 could not be read; its text is missing."
+QString failedPages(const QList<int> &pages);
 
 } // namespace RecognitionTexts

@@ -2,6 +2,7 @@
 
 #include "look/UiStyle.h"
 #include "ui/IconLabel.h"
+#include "ui/RecognitionPanel.h"
 #include "ui/SubmissionSteps.h"
 #include "ui/TitledValueLabel.h"
 #include "workflow/ReviewViewModel.h"
@@ -36,6 +37,9 @@ ConfirmStepCard::ConfirmStepCard(QWidget *parent)
     m_error = warning(u"exclamationmark.octagon.fill"_s, this);
     m_error->setObjectName(u"confirmErrorLabel"_s);
     items->addWidget(m_error);
+    m_recognitionNotice = warning(u"info.circle"_s, this);
+    m_recognitionNotice->setObjectName(u"confirmRecognitionNotice"_s);
+    items->addWidget(m_recognitionNotice);
 }
 
 void ConfirmStepCard::refresh(const ReviewViewModel *model, const SubmissionRules &rules)
@@ -49,6 +53,9 @@ void ConfirmStepCard::refresh(const ReviewViewModel *model, const SubmissionRule
                                                          u"Parsing failed, return to previous step to reselect."_s)
                                                : description);
     }
+    const QString notice = RecognitionPanel::noticeText(model);
+    m_recognitionNotice->setVisible(!notice.isEmpty());
+    m_recognitionNotice->setText(notice);
     m_fileSummary->setValue(rules.fileSummaryText());
     m_positionSummary->setValue(rules.positionSummaryText());
     m_additionalSummary->setValue(rules.additionalSummaryText());

@@ -22,4 +22,5 @@ private:
     TitledValueLabel *m_additionalSummary = nullptr;
     QWidget *m_parsing = nullptr;
     IconLabel *m_error = nullptr;
+    IconLabel *m_recognitionNotice = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "look/Icons.h"
 #include "look/UiStyle.h"
 #include "ui/IconLabel.h"
+#include "ui/RecognitionPanel.h"
 #include "ui/SubmissionSteps.h"
 #include "workflow/ReviewViewModel.h"
 
@@ -53,6 +54,8 @@ FileStepCard::FileStepCard(QWidget *parent)
     m_error = warning(u"exclamationmark.triangle.fill"_s, this);
     m_error->setObjectName(u"fileErrorLabel"_s);
     items->addWidget(m_error);
+    m_recognition = new RecognitionPanel(this);
+    items->addWidget(m_recognition);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -95,4 +98,5 @@ void FileStepCard::refresh(const ReviewViewModel *model, const SubmissionRules &
                              : description);
     }
     m_reselect->setVisible(model && model->selectedFileURL().has_value());
+    m_recognition->refresh(model);
 }

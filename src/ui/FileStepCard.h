@@ -5,6 +5,7 @@
 class IconLabel;
 class QLabel;
 class QPushButton;
+class RecognitionPanel;
 class ReviewViewModel;
 class SubmissionRules;
 
@@ -20,6 +21,8 @@ public:
     // so the wizard's refresh after a language change re-labels them too.
     void refresh(const ReviewViewModel *model, const SubmissionRules &rules);
 
+    RecognitionPanel *recognitionPanel() const { return m_recognition; }
+
 Q_SIGNALS:
     void chooseFileRequested();
 
@@ -30,4 +33,5 @@ private:
     QWidget *m_parsing = nullptr;
     IconLabel *m_error = nullptr;
     QPushButton *m_reselect = nullptr;
+    RecognitionPanel *m_recognition = nullptr;
 };

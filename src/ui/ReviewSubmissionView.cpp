@@ -8,6 +8,7 @@
 #include "ui/ConfirmStepCard.h"
 #include "ui/FileStepCard.h"
 #include "ui/PositionStepCard.h"
+#include "ui/RecognitionPanel.h"
 #include "ui/RequirementsStepCard.h"
 #include "ui/ReviewStatusSummary.h"
 #include "ui/StepsSidebar.h"
@@ -64,6 +65,19 @@ ReviewSubmissionView::ReviewSubmissionView(AppState *appState, ReviewViewModel *
     row->addWidget(m_sidebar, 0, Qt::AlignTop);
     m_fileCard = new FileStepCard(content);
     connect(m_fileCard, &FileStepCard::chooseFileRequested, this, &ReviewSubmissionView::chooseFileRequested);
+    RecognitionPanel *recognition = m_fileCard->recognitionPanel();
+    connect(recognition, &RecognitionPanel::recogniseRequested, this, [this] {
+        if (m_viewModel)
+            m_viewModel->recogniseText();
+    });
+    connect(recognition, &RecognitionPanel::declineRequested, this, [this] {
+        if (m_viewModel)
+            m_viewModel->declineRecognition();
+    });
+    connect(recognition, &RecognitionPanel::cancelRequested, this, [this] {
+        if (m_viewModel)
+            m_viewModel->cancelRecognition();
+    });
     m_positionCard = new PositionStepCard(viewModel, content);
     m_requirementsCard = new RequirementsStepCard(appState, viewModel, content);
     connect(m_requirementsCard, &RequirementsStepCard::manageTemplatesRequested, this,
@@ -97,6 +111,13 @@ ReviewSubmissionView::ReviewSubmissionView(AppState *appState, ReviewViewModel *
         });
         connect(model, &ReviewViewModel::preparationErrorChanged, this, [this] {
             if (m_viewModel->preparationError())
+                setActiveStep(SubmissionStep::file);
+            refresh();
+        });
+        // The offer to recognise a scanned PDF is made on the file step: show it there, also when
+        // the file's text layer let the wizard move on.
+        connect(model, &ReviewViewModel::recognitionChanged, this, [this] {
+            if (m_viewModel->recognition().state() == DocumentRecognition::State::offered)
                 setActiveStep(SubmissionStep::file);
             refresh();
         });
@@ -158,6 +179,7 @@ SubmissionRules ReviewSubmissionView::rules() const
         in.selectedFileName = m_viewModel->selectedFileName();
         in.loadedDocument = m_viewModel->loadedDocument();
         in.isPreparingDocument = m_viewModel->isPreparingDocument();
+        in.isRecognisingText = m_viewModel->recognition().isRecognising();
         in.preparationError = m_viewModel->preparationError();
         in.sanitizedReviewPosition = m_viewModel->sanitizedReviewPosition();
         in.combinedAdditionalRequest = m_viewModel->combinedAdditionalRequest();

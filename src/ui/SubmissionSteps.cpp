@@ -74,7 +74,7 @@ QString symbol(SubmissionStep step)
 
 bool SubmissionRules::isDocumentReady() const
 {
-    return m_in.fileSelected && !m_in.isPreparingDocument && !m_in.preparationError;
+    return m_in.fileSelected && !m_in.isPreparingDocument && !m_in.isRecognisingText && !m_in.preparationError;
 }
 
 bool SubmissionRules::hasValidPosition() const
@@ -100,7 +100,7 @@ bool SubmissionRules::canAdvance(SubmissionStep from) const
 {
     switch (from) {
     case SubmissionStep::file:
-        return m_in.fileSelected && !m_in.preparationError;
+        return m_in.fileSelected && !m_in.preparationError && !m_in.isRecognisingText;
     case SubmissionStep::position:
         return hasValidPosition();
     case SubmissionStep::requirements:

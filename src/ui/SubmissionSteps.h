@@ -26,6 +26,8 @@ struct WizardInputs {
     std::optional<QString> selectedFileName;
     std::optional<LoadedDocument> loadedDocument;
     bool isPreparingDocument = false;
+    // Text recognition of a scanned PDF is running: the document is not settled yet.
+    bool isRecognisingText = false;
     std::optional<ReviewError> preparationError;
     QString sanitizedReviewPosition;
     QString combinedAdditionalRequest;

@@ -6,7 +6,7 @@ WindowModels::WindowModels(AppState &appState, QObject *parent)
     : QObject(parent)
     , m_appState(appState)
     , m_shell(&appState, &appState.historyController())
-    , m_flowchart(&appState, [this](const ReviewResult &result) { return m_shell.contractTextFor(result); })
+    , m_flowchart(&appState, [this](const ReviewResult &result) { return m_shell.contractForModel(result); })
 {
     // A finished review (or one read again from the history) is what the chat is about; a
     // status without a result leaves the conversation bound to the last one, so an answer that
@@ -25,7 +25,7 @@ void WindowModels::bindConversation()
     const ReviewResult *result = m_shell.reviewViewModel().status().result();
     if (!result)
         return;
-    const QString contractText = m_shell.contractTextFor(*result);
+    const QString contractText = m_shell.contractForModel(*result);
     if (m_boundResult == *result && m_boundContractText == contractText)
         return;
     m_boundResult = *result;

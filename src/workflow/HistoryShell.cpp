@@ -2,6 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "core/L.h"
+#include "engine/ReviewService.h"
 #include "persistence/HistoryController.h"
 
 namespace {
@@ -32,7 +33,12 @@ HistoryShell::HistoryShell(AppState *appState, HistoryController *historyControl
     connect(m_relay, &ReviewProgressRelay::reviewStarted, this,
             [this](const QString &name) { handleReviewStart(name); });
     connect(m_relay, &ReviewProgressRelay::reviewSucceeded, this,
-            [this](const ReviewResult &result, const QString &text) { handleReviewSuccess(result, text); });
+            [this](const ReviewResult &result, const QString &text) {
+                const std::optional<LoadedDocument> &document = m_reviewViewModel.loadedDocument();
+                if (document && document->textRecognised && document->text == text)
+                    m_recognisedResults.insert(result.id);
+                handleReviewSuccess(result, text);
+            });
     if (m_historyController) {
         connect(m_historyController, &HistoryController::recordsChanged, this, [this] {
             Q_EMIT filteredRecordsChanged();
@@ -59,6 +65,15 @@ QString HistoryShell::contractTextFor(const ReviewResult &result) const
     if (const std::optional<LoadedDocument> &document = m_reviewViewModel.loadedDocument())
         return document->text;
     return m_activeRecord ? m_activeRecord->contractText.value_or(QString()) : QString();
+}
+
+QString HistoryShell::contractForModel(const ReviewResult &result) const
+{
+    const QString text = contractTextFor(result);
+    if (!m_appState)
+        return text;
+    return m_appState->reviewService().prompts().contractForModel(text, m_recognisedResults.contains(result.id),
+                                                                  m_appState->settings().language);
 }
 
 void HistoryShell::setSearchText(const QString &text)

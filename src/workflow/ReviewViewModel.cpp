@@ -5,6 +5,7 @@
 #include "documents/DocumentLoader.h"
 #include "engine/FailureText.h"
 #include "engine/ReviewService.h"
+#include "recognition/ScanDetector.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>
@@ -23,6 +24,12 @@ namespace {
 // description of anything else that went wrong. Exceptions do not cross QFuture, values do.
 using PreparationOutcome = std::variant<LoadedDocument, ReviewError, QString>;
 
+struct Preparation {
+    PreparationOutcome outcome;
+    // For a PDF: which of its pages are pictures, for the recognition offer.
+    std::optional<ScanAssessment> scan;
+};
+
 PreparationOutcome readDocument(const DocumentLoader &loader, const QString &path, std::optional<qint64> limit)
 {
     try {
@@ -32,6 +39,24 @@ PreparationOutcome readDocument(const DocumentLoader &loader, const QString &pat
     } catch (...) {
         return failureText(std::current_exception());
     }
+}
+
+// Whether a PDF read so far may be worth recognising: it had no text, or it has text (some of its
+// pages may still be pictures). Damaged, locked or too large files are not.
+bool mayHavePicturePages(const PreparationOutcome &outcome)
+{
+    if (std::holds_alternative<LoadedDocument>(outcome))
+        return std::get<LoadedDocument>(outcome).kind == DocumentKind::pdf;
+    const auto *error = std::get_if<ReviewError>(&outcome);
+    return error && error->kind() == ReviewError::Kind::emptyDocument;
+}
+
+Preparation prepare(const DocumentLoader &loader, const QString &path, std::optional<qint64> limit)
+{
+    Preparation preparation{readDocument(loader, path, limit), std::nullopt};
+    if (path.endsWith(u".pdf"_s, Qt::CaseInsensitive) && mayHavePicturePages(preparation.outcome))
+        preparation.scan = ScanDetector::assess(path);
+    return preparation;
 }
 
 QString lastPathComponent(const QUrl &url)
@@ -50,7 +75,14 @@ ReviewViewModel::ReviewViewModel(AppState *appState, QObject *parent)
     : QObject(parent)
     , m_appState(appState)
     , m_reviewPosition(defaultReviewPosition())
-{}
+    , m_recognition(new DocumentRecognition(this))
+{
+    connect(m_recognition, &DocumentRecognition::changed, this, &ReviewViewModel::recognitionChanged);
+    connect(m_recognition, &DocumentRecognition::recognised, this, [this](const LoadedDocument &document) {
+        setLoadedDocument(document);
+        setPreparationError(std::nullopt);
+    });
+}
 
 ReviewViewModel::~ReviewViewModel() = default;
 
@@ -134,6 +166,7 @@ QString ReviewViewModel::combinedAdditionalRequest() const
 void ReviewViewModel::selectFile(const QUrl &url)
 {
     cancelTasks();
+    m_recognition->clear();
     setStatus(ReviewStatus::idle());
     setSelectedFile(url, lastPathComponent(url));
     setLoadedDocument(std::nullopt);
@@ -151,7 +184,7 @@ void ReviewViewModel::handleImporterFailure(const ImporterFailure &failure)
 
 void ReviewViewModel::submitReview()
 {
-    if (m_status.isLoading())
+    if (m_status.isLoading() || m_recognition->isRecognising())
         return;
     if (m_preparationError)
         return;
@@ -175,6 +208,7 @@ void ReviewViewModel::submitReview()
 void ReviewViewModel::reset()
 {
     cancelTasks();
+    m_recognition->clear();
     setStatus(ReviewStatus::idle());
     setSelectedFile(std::nullopt, std::nullopt);
     setLastRunAt(std::nullopt);
@@ -187,6 +221,7 @@ void ReviewViewModel::reset()
 void ReviewViewModel::displayHistoryRecord(const HistoryRecord &record)
 {
     cancelTasks();
+    m_recognition->clear();
     setSelectedFile(std::nullopt, m_selectedFileName);
     setLoadedDocument(std::nullopt);
     setPreparationError(std::nullopt);
@@ -231,13 +266,13 @@ QCoro::Task<> ReviewViewModel::prepareDocument(QUrl url, CancellationToken cance
     const DocumentLoader loader = m_appState->documentLoader();
     const std::optional<qint64> limit = m_appState->reviewService().configuration().maxInputTokens;
     const QString path = localPath(url);
-    QFuture<PreparationOutcome> reading =
-        QtConcurrent::run([loader, path, limit] { return readDocument(loader, path, limit); });
+    QFuture<Preparation> reading = QtConcurrent::run([loader, path, limit] { return prepare(loader, path, limit); });
     // Give the event loop one turn even when a small file is read before we get to wait for it,
     // so that whoever picked the file always sees the read in progress when selectFile returns.
     QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
     co_await turn;
-    const PreparationOutcome outcome = co_await reading;
+    const Preparation preparation = co_await reading;
+    const PreparationOutcome &outcome = preparation.outcome;
 
     // Cancelled (another file, a reset, a history entry shown, or this view model destroyed):
     // whoever cancelled has already put the fields in order.
@@ -253,6 +288,8 @@ QCoro::Task<> ReviewViewModel::prepareDocument(QUrl url, CancellationToken cance
         setLoadedDocument(std::nullopt);
     }
     setIsPreparingDocument(false);
+    if (preparation.scan && m_appState)
+        m_recognition->offer(path, *preparation.scan, m_appState->textRecognitionHelper(), loader, limit);
 
     if (m_pendingSubmissionAfterPreparation && !m_preparationError && m_loadedDocument) {
         setPendingSubmission(false);
@@ -317,6 +354,24 @@ ReviewOutputs ReviewViewModel::outputsSoFar() const
 bool ReviewViewModel::retryStage(ReviewPipeline::Stage stage)
 {
     return m_run && m_run->retry(stage);
+}
+
+void ReviewViewModel::recogniseText()
+{
+    // The document of a running review stays what it was sent as.
+    if (m_status.isLoading())
+        return;
+    m_recognition->accept();
+}
+
+void ReviewViewModel::declineRecognition()
+{
+    m_recognition->decline();
+}
+
+void ReviewViewModel::cancelRecognition()
+{
+    m_recognition->cancel();
 }
 
 void ReviewViewModel::stopReview()

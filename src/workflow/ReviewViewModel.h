@@ -5,6 +5,7 @@
 #include "core/ReviewStatus.h"
 #include "engine/CancellationToken.h"
 #include "engine/ReviewRun.h"
+#include "workflow/DocumentRecognition.h"
 
 #include <QObject>
 #include <QPointer>
@@ -88,6 +89,15 @@ public:
     // free text, each trimmed, empty ones dropped, joined by one empty line.
     QString combinedAdditionalRequest() const;
 
+    // The offer to read a scanned PDF with on-device text recognition, made after the read of a
+    // PDF whose pages are pictures; its state and texts for the file step.
+    const DocumentRecognition &recognition() const { return *m_recognition; }
+    // Takes the offer (not while a review runs): the recognised text becomes the document.
+    void recogniseText();
+    void declineRecognition();
+    // Stops a recognition at once; the wizard is as it was before the offer was taken.
+    void cancelRecognition();
+
     // Makes the file the current one and starts reading it.
     void selectFile(const QUrl &url);
     // The file chooser failed; shown unless the user simply closed it.
@@ -125,6 +135,8 @@ Q_SIGNALS:
     void appStateChanged();
     // A stage of the running review started, answered or failed.
     void stageProgressChanged(ReviewPipeline::Stage stage);
+    // The recognition offer, its progress or its notice changed.
+    void recognitionChanged();
 
 private:
     void startPreparation(const QUrl &url);
@@ -161,4 +173,5 @@ private:
     // The running review's stages; a child of this view model, let go with deleteLater because it
     // may be ended from within one of its own signals.
     QPointer<ReviewRun> m_run;
+    DocumentRecognition *m_recognition = nullptr; // a child
 };

@@ -386,6 +386,48 @@ TEST_F(ReviewRunTest, blankRequirementsBecomeThePlaceholderOfTheLanguage)
     EXPECT_EQ(audits, 3);
 }
 
+// Text read from a scan by OCR is announced to the model right before the contract, in every
+// prompt of the review and in the review's language; a document read from its text layer is not.
+TEST_F(ReviewRunTest, recognisedTextIsAnnouncedBeforeTheContractInEveryPrompt)
+{
+    const struct {
+        AppLanguage language;
+        bool recognised;
+        QString note;
+    } cases[] = {
+        {AppLanguage::chinese, true, u"以下合同文本由本机文字识别（OCR）从扫描件中读出"_s},
+        {AppLanguage::english, true, u"read from a scanned copy by on-device text recognition (OCR)"_s},
+        {AppLanguage::chinese, false, u"OCR"_s},
+    };
+    fake.setHandler([](const FakeChatService::Request &) { return Response::completion(u"ok"_s); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.note.toStdString());
+        settings.language = c.language;
+        document.textRecognised = c.recognised;
+        const int before = fake.requestCount();
+        auto watched = review();
+        ASSERT_TRUE(ends(*watched));
+        ASSERT_FALSE(watched->error);
+        const QList<FakeChatService::Request> requests = fake.requests().mid(before);
+        ASSERT_EQ(requests.size(), 6);
+        for (const auto &request : requests) {
+            const QString prompt = request.lastUserContent();
+            const qsizetype contract = prompt.indexOf(document.text);
+            ASSERT_GE(contract, 0);
+            const qsizetype note = prompt.indexOf(c.note);
+            if (!c.recognised) {
+                EXPECT_EQ(note, -1);
+                continue;
+            }
+            // The note ends where the contract begins (it is one sentence and a blank line).
+            ASSERT_GE(note, 0);
+            EXPECT_EQ(prompt.lastIndexOf(u"\n\n"_s, contract), contract - 2);
+            EXPECT_LT(note, contract);
+            EXPECT_EQ(prompt.indexOf(u'\n', note), contract - 2);
+        }
+    }
+}
+
 TEST_F(ReviewRunTest, keyIsCheckedBeforeTheStanceAndNothingIsSent)
 {
     struct Case {
