@@ -2,8 +2,11 @@
 #include "WorkflowTestSupport.h"
 #include "documents/DocumentLoader.h"
 #include "support/SampleRecords.h"
+#include "support/ScanFixtures.h"
 #include "support/StagePrompts.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -358,4 +361,46 @@ TEST_F(HistoryShellTest, historyReadBeforeOrAfterTheShellIsShownSelectsTheNewest
     QCoro::waitFor(history().loadFromDisk());
     EXPECT_EQ(shell->selectedRecordID(), newer.id);
     EXPECT_EQ(viewModel().status(), ReviewStatus::success(*newer.reviewResult));
+}
+
+// A review of text recognised from a scan: the entry stores the recognised text as it is, and the
+// chat and the flowchart's repair are given it with the recognition note, as the review's prompts
+// were. A review of a file with a text layer is given its text alone.
+TEST_F(HistoryShellTest, theModelIsToldThatARecognisedContractCameFromOcr)
+{
+    show();
+    const QString scanPath = home.path() + u"/files/scan.pdf"_s;
+    QDir().mkpath(QFileInfo(scanPath).path());
+    ASSERT_TRUE(writeContractPdf(scanPath, {FixturePage{englishContractPage()}}));
+    viewModel().selectFile(QUrl::fromLocalFile(scanPath));
+    ASSERT_TRUE(waitUntil([&] { return viewModel().recognition().state() == DocumentRecognition::State::offered; }));
+    viewModel().recogniseText();
+    ASSERT_TRUE(waitUntil([&] { return viewModel().loadedDocument().has_value(); }));
+    const QString recognised = viewModel().loadedDocument()->text;
+    fake.setHandler([](const FakeChatService::Request &) { return FakeChatService::Response::completion(u"ok"_s); });
+    pressStartReview();
+    ASSERT_TRUE(waitUntil([&] { return viewModel().status().kind() == ReviewStatus::Kind::success; }));
+    const ReviewResult result = *viewModel().status().result();
+
+    EXPECT_EQ(shell->contractTextFor(result), recognised);
+    const QString forModel = shell->contractForModel(result);
+    EXPECT_TRUE(forModel.startsWith(u"（说明：以下合同文本由本机文字识别（OCR）"_s)) << forModel.toStdString();
+    EXPECT_TRUE(forModel.endsWith(u"\n\n"_s + recognised));
+    // Stored, and shown as the active entry.
+    ASSERT_TRUE(waitUntil(
+        [&] { return shell->activeRecord() && shell->activeRecord()->status == HistoryRecord::Status::completed; }));
+    EXPECT_EQ(shell->activeRecord()->contractText, recognised);
+    EXPECT_EQ(shell->contractForModel(result), forModel);
+
+    shell->startNewReview();
+    ASSERT_TRUE(waitUntil(
+        [&] { return shell->activeRecord() && shell->activeRecord()->status == HistoryRecord::Status::draft; }));
+    pick(fixture(u"documents/text.pdf"_s, u"lease.pdf"_s));
+    pressStartReview();
+    ASSERT_TRUE(waitUntil([&] {
+        return viewModel().status().kind() == ReviewStatus::Kind::success &&
+               viewModel().status().result()->id != result.id;
+    }));
+    const ReviewResult plain = *viewModel().status().result();
+    EXPECT_EQ(shell->contractForModel(plain), shell->contractTextFor(plain));
 }

@@ -46,6 +46,8 @@ public:
             QStringLiteral("PactoraReviewTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
         services.reviewService = std::make_unique<ReviewService>(&network);
         services.historyController = std::make_unique<HistoryController>(std::make_unique<HistoryStore>(historyPath()));
+        // The built recognition helper: the tests do not run from the application's folder.
+        services.textRecognitionHelper = QStringLiteral(PACTORA_OCR_HELPER);
         std::unique_ptr<AppState> made = QCoro::waitFor(AppState::create(std::move(services)));
         Settings settings = made->settings();
         settings.provider.baseURL = fake.baseURL() + QStringLiteral("/v1");

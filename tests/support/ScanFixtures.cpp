@@ -1,4 +1,4 @@
-#include "ScanFixtures.h"
+#include "support/ScanFixtures.h"
 
 #include <QFile>
 #include <QImage>
