@@ -13,6 +13,7 @@
 #include "settings/SettingsSheetView.h"
 #include "support/FakeChatService.h"
 #include "support/FileDialogDriver.h"
+#include "support/ScanFixtures.h"
 #include "support/TempHome.h"
 #include "ui/HistoryShellView.h"
 #include "ui/HistorySidebar.h"
@@ -88,6 +89,7 @@ public:
         services.settingsStore = std::make_unique<SettingsStore>(&preferences);
         services.credentialsStorage =
             std::make_unique<CredentialsStorage>(CredentialsStorage::defaultFileURL(), keyService);
+        services.textRecognitionHelper = QStringLiteral(PACTORA_OCR_HELPER);
         app = std::make_unique<PactoraReviewApp>(std::move(services), WebTest::libraryFolder());
         app->showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
@@ -440,4 +442,50 @@ TEST_F(EndToEnd, aStageFailingOnceIsRetriedAloneAndARefusedKeyEndsTheReview)
     ASSERT_TRUE(WebTest::waitUntil([&] { return records().size() == 2; }));
     EXPECT_EQ(records().first().status, HistoryRecord::Status::draft);
     EXPECT_EQ(records().first().title, u"text"_s);
+}
+
+// A scanned contract: the user accepts the offer, watches the page go by, reviews the recognised
+// text and asks about it. Every prompt of the review and the chat's context tell the model, just
+// before the contract, that its text came from recognition.
+TEST_F(EndToEnd, aScannedContractIsRecognisedReviewedAndDiscussed)
+{
+    const QString note = u"以下合同文本由本机文字识别（OCR）从扫描件中读出"_s;
+    fake.setHandler([&](const FakeChatService::Request &request) {
+        if (request.json.value(u"stream"_s).toBool())
+            return Response::sse({"data: {\"choices\":[{\"delta\":{\"content\":\"ok\"}}]}", "data: [DONE]"}, "\n");
+        return Response::completion(u"## 审核\n- 付款条款清楚。"_s);
+    });
+    const QString scan = home.path() + u"/扫描合同.pdf"_s;
+    ASSERT_TRUE(writeContractPdf(scan, {FixturePage{englishContractPage()}}));
+    launch();
+    find<QPushButton>(u"selectFileButton"_s)->click();
+    ASSERT_TRUE(FileDialogDriver::choose(scan));
+    auto *recognise = find<QPushButton>(u"recogniseButton"_s);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return recognise->isVisible(); }));
+    QTest::mouseClick(recognise, Qt::LeftButton);
+    EXPECT_TRUE(find<QLabel>(u"recognitionProgressLabel"_s)->isVisible());
+    ASSERT_TRUE(WebTest::waitUntil([&] { return model().loadedDocument().has_value(); }));
+    EXPECT_TRUE(model().loadedDocument()->textRecognised);
+    const QString recognised = model().loadedDocument()->text;
+    for (int step = 0; step < 3; ++step)
+        QTest::mouseClick(find<QPushButton>(u"nextButton"_s), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(u"submitButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(WebTest::waitUntil(
+        [&] { return records().size() == 1 && records().first().status == HistoryRecord::Status::completed; }));
+    ASSERT_EQ(fake.requestCount(), 6);
+    for (const FakeChatService::Request &request : fake.requests()) {
+        const QString prompt = request.lastUserContent();
+        EXPECT_LT(prompt.indexOf(note), prompt.indexOf(recognised));
+        EXPECT_GE(prompt.indexOf(note), 0);
+    }
+    EXPECT_EQ(records().first().contractText, recognised);
+
+    workspace()->setSelectedTab(WorkspaceTab::conversation);
+    auto *field = find<QPlainTextEdit>(u"questionField"_s);
+    field->insertPlainText(u"付款期限是多久？"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return fake.requestCount() == 7 && fake.inFlight() == 0; }));
+    const QString context = fake.requests().last().systemContent();
+    EXPECT_GE(context.indexOf(note), 0);
+    EXPECT_LT(context.indexOf(note), context.indexOf(recognised));
 }
