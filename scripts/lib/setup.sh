@@ -15,6 +15,7 @@ PACTORA_PACKAGES=(
   xvfb xauth dbus dbus-x11 gnome-keyring
   fonts-noto-cjk
   poppler-utils docx2txt zip qpdf tesseract-ocr
+  libreoffice-writer-nogui python3-docx
 )
 
 as_root() {

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "reporting/CommentSpans.h"
+#include "reporting/DocxTextMap.h"
+
+#include <QString>
+
+// Adds comment ranges to the XML of a Word body that some other program wrote, changing
+// nothing else: a marker goes between two runs where a range edge falls on a run's edge, and
+// where it falls inside a run, the run is split there, both halves with the run's own start
+// tag and properties (bold stays bold). Only the w:t elements that are split are written anew
+// (with xml:space="preserve" so that their spaces survive); every other character is copied.
+class DocumentXmlAnnotator
+{
+public:
+    DocumentXmlAnnotator(const QString &xml, const DocxTextMap &map);
+
+    // Whether a range may begin or end on the character at this text position: it must come
+    // from a w:t inside a run.
+    bool isAnchorable(qsizetype position) const;
+
+    // The spans with comment ids (span.comment is the id here); their edges must be anchorable.
+    void addRanges(const QList<CommentSpans::Span> &spans);
+    // Markup to add at the end of the body, before its section properties.
+    void addAtEnd(const QString &markup);
+
+    // The XML with everything added; nothing when markup must go at the end of a body the
+    // document does not have.
+    std::optional<QString> result() const;
+
+private:
+    struct Edit {
+        qsizetype begin = 0;
+        qsizetype end = 0; // begin for an insertion
+        QString text;
+        int order = 0; // of insertions at one place: in the order they were made
+    };
+    // Where a boundary goes: before or after a whole run (no split), between two children of
+    // a run, or inside a w:t.
+    struct Place {
+        enum class Kind { outsideRun, betweenChildren, insideText } kind = Kind::outsideRun;
+        qsizetype position = 0; // the XML position for the first two kinds
+        int run = -1;
+        int element = -1;     // insideText
+        qsizetype offset = 0; // insideText
+    };
+
+    Place placeOf(const CommentSpans::Boundary &boundary) const;
+    // Closes the run, adds the markers and opens a run like it again.
+    QString splitWith(int run, const QString &markers) const;
+
+    const QString &m_xml;
+    const DocxTextMap &m_map;
+    QList<Edit> m_edits;
+    std::optional<QString> m_endMarkup;
+};

@@ -1,0 +1,262 @@
+#include "QStringPrinting.h"
+#include "ReportingTestSupport.h"
+
+#include "documents/DocumentLoader.h"
+#include "reporting/ContractAnnotator.h"
+
+#include <QFile>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// Commented contracts read back by LibreOffice (its flat ODF shows each comment with the text
+// it is anchored on), python-docx and docx2txt. The user's DOCX is made by python-docx with
+// runs of mixed formatting, a table and a numbered list, as Word would keep it.
+
+namespace {
+
+const QString heading = u"未在合同中找到的问题"_s;
+
+ContractAnnotation annotation(const QString &text)
+{
+    ContractAnnotation annotation;
+    annotation.contractText = text;
+    annotation.unanchoredHeading = heading;
+    annotation.author = u"PactoraReview"_s;
+    annotation.initials = u"PR"_s;
+    annotation.date = QDateTime(QDate(2025, 3, 14), QTime(9, 30));
+    annotation.title = u"采购合同"_s;
+    return annotation;
+}
+
+ContractComment quoting(const QString &text, const QString &quote, const QString &comment, qsizetype from = 0)
+{
+    const qsizetype at = text.indexOf(quote, from);
+    EXPECT_GE(at, 0) << quote.toStdString();
+    return {at, quote.size(), {comment, comment + u"：理由与建议"_s}};
+}
+
+// What LibreOffice's flat ODF shows: comment text → the text it is anchored on.
+QMap<QString, QString> anchors(const QJsonObject &fodt)
+{
+    QMap<QString, QString> result;
+    for (const QJsonValue &annotation : fodt["annotations"_L1].toArray())
+        result.insert(annotation["text"_L1].toString(), annotation["anchor"_L1].toString());
+    return result;
+}
+
+QStringList strings(const QJsonValue &array)
+{
+    QStringList result;
+    for (const QJsonValue &value : array.toArray())
+        result.append(value.toString());
+    return result;
+}
+
+class ContractAnnotatorTest : public ::testing::Test
+{
+protected:
+    static QString path(const QString &name) { return s_dir->filePath(name); }
+
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        for (const QStringList &arguments :
+             {QStringList{path(u"contract.docx"_s)}, QStringList{path(u"reviewed.docx"_s), u"--comment"_s}}) {
+            const ToolRun made = runPython(u"make_contract_docx.py"_s, arguments);
+            ASSERT_TRUE(made.ok) << made.problem.toStdString();
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    static QString write(const QString &name, const AnnotatedContract &annotated)
+    {
+        EXPECT_EQ(annotated.failure, AnnotationFailure::none);
+        return writeFile(*s_dir, name, annotated.docx);
+    }
+
+    static QJsonObject flatOdf(const QString &docx)
+    {
+        QString problem;
+        const QStringList converted = convertWithOffice({docx}, u"fodt"_s, u"fodt"_s, s_dir->path(), &problem);
+        EXPECT_EQ(converted.size(), 1) << problem.toStdString();
+        if (converted.isEmpty())
+            return {};
+        const QJsonObject fodt = runScript(u"fodt_annotations.py"_s, converted, &problem);
+        EXPECT_FALSE(fodt.isEmpty()) << problem.toStdString();
+        return fodt;
+    }
+
+    static QJsonObject inspect(const QString &docx)
+    {
+        QString problem;
+        const QJsonObject python = runScript(u"docx_inspect.py"_s, {docx}, &problem);
+        EXPECT_FALSE(python.isEmpty()) << problem.toStdString();
+        return python;
+    }
+
+    static inline QTemporaryDir *s_dir = nullptr;
+};
+
+// A TXT or PDF contract: a new document, one paragraph per line with the empty lines kept;
+// ranges within a line, across lines, on the same clause twice and overlapping all anchor on
+// their quotes; a span that starts on a line end starts on the text after it; a span outside
+// the text and the findings not found go to the end under the heading.
+TEST_F(ContractAnnotatorTest, newDocumentAnchorsEveryCommentOnItsQuote)
+{
+    const QString text = u"采购合同\n\n第一条 甲方向乙方采购服务器两台。\n"
+                         "第二条 甲方应于收到发票后三十日内支付全部货款，逾期每日按万分之五支付违约金。\n"
+                         "第三条 乙方应在合同签订后十日内交货。\n\t附件：设备清单 <A&B>"_s;
+    ContractAnnotation request = annotation(text);
+    const qsizetype firstLineEnd = text.indexOf(u'\n');
+    request.comments = {
+        quoting(text, u"收到发票后三十日内支付全部货款"_s, u"付款期限"_s),
+        quoting(text, u"收到发票后三十日内支付全部货款"_s, u"付款条件"_s),
+        quoting(text, u"支付全部货款，逾期每日"_s, u"逾期"_s),
+        quoting(text, u"违约金。\n第三条 乙方"_s, u"跨行"_s),
+        {firstLineEnd, 5, {u"换行开头"_s}},
+        quoting(text, u"设备清单 <A&B>"_s, u"转义"_s),
+        {text.size() + 5, 3, {u"超出范围"_s}},
+    };
+    request.unanchoredComments = {{u"第九条 保密条款缺失"_s, u"建议补充保密义务。"_s}};
+    const QString docx = write(u"new.docx"_s, ContractAnnotator::annotate(request));
+
+    const QJsonObject fodt = flatOdf(docx);
+    QStringList expectedParagraphs = text.split(u'\n');
+    expectedParagraphs += {heading, u"第九条 保密条款缺失"_s, u"建议补充保密义务。"_s, u"超出范围"_s};
+    EXPECT_EQ(strings(fodt["paragraphs"_L1]), expectedParagraphs);
+    const QMap<QString, QString> expected{
+        {u"付款期限\n付款期限：理由与建议"_s, u"收到发票后三十日内支付全部货款"_s},
+        {u"付款条件\n付款条件：理由与建议"_s, u"收到发票后三十日内支付全部货款"_s},
+        {u"逾期\n逾期：理由与建议"_s, u"支付全部货款，逾期每日"_s},
+        {u"跨行\n跨行：理由与建议"_s, u"违约金。\n第三条 乙方"_s},
+        {u"换行开头"_s, u"第一条"_s},
+        {u"转义\n转义：理由与建议"_s, u"设备清单 <A&B>"_s},
+    };
+    EXPECT_EQ(anchors(fodt), expected);
+    for (const QJsonValue &annotation : fodt["annotations"_L1].toArray())
+        EXPECT_EQ(annotation["author"_L1].toString(), u"PactoraReview"_s);
+
+    const QJsonArray comments = inspect(docx)["comments"_L1].toArray();
+    ASSERT_EQ(comments.size(), 6);
+    EXPECT_EQ(comments[0]["initials"_L1].toString(), u"PR"_s);
+}
+
+// The user's DOCX: a copy that reads exactly like the original everywhere (docx2txt, the
+// application's loader, python-docx's runs with their bold and italic) but carries the
+// comments, anchored on their quotes across run and paragraph boundaries; every other zip
+// entry is the original's.
+TEST_F(ContractAnnotatorTest, copyOfTheUsersDocxAddsOnlyTheComments)
+{
+    const QString original = path(u"contract.docx"_s);
+    const QString text = DocumentLoader().loadDocument(original).text;
+    ContractAnnotation request = annotation(text);
+    QFile file(original);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    request.originalDocx = file.readAll();
+    request.comments = {
+        quoting(text, u"甲方应于收到发票后三十日内支付全部货款"_s, u"跨格式"_s),
+        quoting(text, u"收到发票后三十日内"_s, u"粗体"_s),
+        quoting(text, u"shall deliver the goods within"_s, u"English"_s),
+        quoting(text, u"支付违约金。\nClause 4."_s, u"跨段"_s),
+        quoting(text, u"\t数量"_s, u"表格"_s),
+        quoting(text, u"安装调试"_s, u"列表"_s),
+    };
+    const QString copy = write(u"contract-commented.docx"_s, ContractAnnotator::annotate(request));
+
+    EXPECT_EQ(DocumentLoader().loadDocument(copy).text, text);
+    const ToolRun originalText = runTool(u"docx2txt"_s, {original, u"-"_s});
+    const ToolRun copyText = runTool(u"docx2txt"_s, {copy, u"-"_s});
+    ASSERT_TRUE(originalText.ok && copyText.ok);
+    EXPECT_EQ(QString::fromUtf8(copyText.output), QString::fromUtf8(originalText.output));
+
+    const QJsonObject before = inspect(original);
+    const QJsonObject after = inspect(copy);
+    EXPECT_EQ(after["paragraphs"_L1], before["paragraphs"_L1]);
+    EXPECT_EQ(after["tables"_L1], before["tables"_L1]);
+    const QJsonObject beforeEntries = before["entries"_L1].toObject();
+    const QJsonObject afterEntries = after["entries"_L1].toObject();
+    const QStringList changed{u"word/document.xml"_s, u"word/_rels/document.xml.rels"_s, u"[Content_Types].xml"_s};
+    for (auto it = beforeEntries.begin(); it != beforeEntries.end(); ++it) {
+        if (!changed.contains(it.key())) {
+            EXPECT_EQ(afterEntries[it.key()], it.value()) << it.key().toStdString();
+        }
+    }
+    EXPECT_EQ(afterEntries.size(), beforeEntries.size() + 1);
+    EXPECT_TRUE(afterEntries.contains("word/comments.xml"_L1));
+
+    const QMap<QString, QString> expected{
+        {u"跨格式\n跨格式：理由与建议"_s, u"甲方应于收到发票后三十日内支付全部货款"_s},
+        {u"粗体\n粗体：理由与建议"_s, u"收到发票后三十日内"_s},
+        {u"English\nEnglish：理由与建议"_s, u"shall deliver the goods within"_s},
+        {u"跨段\n跨段：理由与建议"_s, u"支付违约金。\nClause 4."_s},
+        {u"表格\n表格：理由与建议"_s, u"数量"_s},
+        {u"列表\n列表：理由与建议"_s, u"安装调试"_s},
+    };
+    EXPECT_EQ(anchors(flatOdf(copy)), expected);
+}
+
+// A file LibreOffice saved (another producer, with its own way of writing runs, bookmarks and
+// properties) is copied just as faithfully.
+TEST_F(ContractAnnotatorTest, copyOfADocxLibreOfficeWrote)
+{
+    const QTemporaryDir resaved;
+    QString problem;
+    const QStringList converted =
+        convertWithOffice({path(u"contract.docx"_s)}, u"docx:MS Word 2007 XML"_s, u"docx"_s, resaved.path(), &problem);
+    ASSERT_EQ(converted.size(), 1) << problem.toStdString();
+    const QString text = DocumentLoader().loadDocument(converted[0]).text;
+    ContractAnnotation request = annotation(text);
+    QFile file(converted[0]);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    request.originalDocx = file.readAll();
+    request.comments = {quoting(text, u"甲方应于收到发票后三十日内支付全部货款"_s, u"跨格式"_s),
+                        quoting(text, u"the goods within 30 days of"_s, u"English"_s)};
+    const QString copy = write(u"resaved-commented.docx"_s, ContractAnnotator::annotate(request));
+
+    EXPECT_EQ(DocumentLoader().loadDocument(copy).text, text);
+    EXPECT_EQ(inspect(copy)["paragraphs"_L1], inspect(converted[0])["paragraphs"_L1]);
+    const QMap<QString, QString> expected{
+        {u"跨格式\n跨格式：理由与建议"_s, u"甲方应于收到发票后三十日内支付全部货款"_s},
+        {u"English\nEnglish：理由与建议"_s, u"the goods within 30 days of"_s}};
+    EXPECT_EQ(anchors(flatOdf(copy)), expected);
+}
+
+// A file that has comments of its own keeps them; the new ones get ids of their own and the
+// findings not found are added at the end of the body.
+TEST_F(ContractAnnotatorTest, copyKeepsTheFilesOwnComments)
+{
+    const QString original = path(u"reviewed.docx"_s);
+    const QString text = DocumentLoader().loadDocument(original).text;
+    ContractAnnotation request = annotation(text);
+    QFile file(original);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    request.originalDocx = file.readAll();
+    request.comments = {quoting(text, u"本合同一式两份"_s, u"份数"_s)};
+    request.unanchoredComments = {{u"第九条 保密条款缺失"_s}};
+    const QString copy = write(u"reviewed-commented.docx"_s, ContractAnnotator::annotate(request));
+
+    const QJsonObject fodt = flatOdf(copy);
+    const QMap<QString, QString> expected{{u"Check the number of copies."_s, u"一式两份"_s},
+                                          {u"份数\n份数：理由与建议"_s, u"本合同一式两份"_s}};
+    EXPECT_EQ(anchors(fodt), expected);
+    EXPECT_EQ(strings(fodt["paragraphs"_L1]).mid(strings(fodt["paragraphs"_L1]).size() - 2),
+              (QStringList{heading, u"第九条 保密条款缺失"_s}));
+
+    QStringList ids;
+    for (const QJsonValue &comment : inspect(copy)["comments"_L1].toArray())
+        ids.append(comment["author"_L1].toString() + u'#' + comment["id"_L1].toString());
+    EXPECT_EQ(ids, (QStringList{u"Original Reviewer#0"_s, u"PactoraReview#1"_s}));
+
+    // The same file with a text the review did not read: no copy.
+    request.contractText = text + u"补充条款"_s;
+    EXPECT_EQ(ContractAnnotator::annotate(request).failure, AnnotationFailure::originalTextDiffers);
+}
+
+} // namespace

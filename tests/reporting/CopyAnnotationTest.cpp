@@ -1,0 +1,179 @@
+#include "QStringPrinting.h"
+#include "WordBodies.h"
+
+#include "documents/DocumentLoader.h"
+#include "documents/DocxBodyText.h"
+#include "reporting/ContractAnnotator.h"
+#include "reporting/ZipPackage.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// Comments added to copies of the bodies of WordBodies.h, read back with the application's
+// own body reader: the text must not change, and each range must hold its quote. The markers
+// are made visible for that by turning them into runs of text ("[7:" … ":7]") first.
+
+namespace {
+
+QByteArray packageOf(const QString &documentXml)
+{
+    ZipPackage zip;
+    zip.write(u"[Content_Types].xml"_s,
+              "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+              "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
+              "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+              "</Types>");
+    zip.write(u"word/document.xml"_s, documentXml.toUtf8());
+    zip.write(u"word/_rels/document.xml.rels"_s,
+              "<?xml version=\"1.0\"?><Relationships "
+              "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>");
+    return *zip.finish();
+}
+
+QString loaderText(const QByteArray &documentXml)
+{
+    const std::optional<QString> raw = DocxBodyText::fromXml(documentXml);
+    return raw ? DocumentLoader().documentFromText(DocumentKind::docx, *raw).text : u"<unreadable>"_s;
+}
+
+struct Annotated {
+    AnnotationFailure failure = AnnotationFailure::none;
+    QString text;               // the loader's text of the annotated copy
+    QMap<int, QString> anchors; // comment id → the text its range holds
+    QByteArray documentXml;
+};
+
+Annotated annotate(const QString &documentXml, const QString &contract, const QList<ContractComment> &comments,
+                   const QList<QStringList> &unanchored = {})
+{
+    ContractAnnotation annotation;
+    annotation.contractText = contract;
+    annotation.comments = comments;
+    annotation.unanchoredComments = unanchored;
+    annotation.unanchoredHeading = u"未定位的问题"_s;
+    annotation.author = u"PactoraReview"_s;
+    annotation.originalDocx = packageOf(documentXml);
+    const AnnotatedContract result = ContractAnnotator::annotate(annotation);
+    Annotated annotated;
+    annotated.failure = result.failure;
+    if (result.failure != AnnotationFailure::none)
+        return annotated;
+    annotated.documentXml = *ZipPackage(result.docx).read(u"word/document.xml"_s, 1 << 26);
+    annotated.text = loaderText(annotated.documentXml);
+
+    QString visible = QString::fromUtf8(annotated.documentXml);
+    static const QRegularExpression start(u"<(\\w+:)?commentRangeStart\\b[^>]*?\\bid=\"(\\d+)\"[^>]*/>"_s);
+    static const QRegularExpression end(u"<(\\w+:)?commentRangeEnd\\b[^>]*?\\bid=\"(\\d+)\"[^>]*/>"_s);
+    visible.replace(start, u"<\\1r><\\1t>[\\2:</\\1t></\\1r>"_s);
+    visible.replace(end, u"<\\1r><\\1t>:\\2]</\\1t></\\1r>"_s);
+    const QString marked = loaderText(visible.toUtf8());
+    static const QRegularExpression anyMarker(u"\\[\\d+:|:\\d+\\]"_s);
+    static const QRegularExpression opening(u"\\[(\\d+):"_s);
+    for (QRegularExpressionMatchIterator it = opening.globalMatch(marked); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        // Ranges the original had are not the ones under test.
+        if (documentXml.contains(u"id=\""_s + match.captured(1) + u'"'))
+            continue;
+        const qsizetype closing = marked.indexOf(u':' + match.captured(1) + u']', match.capturedEnd());
+        if (closing >= 0)
+            annotated.anchors[match.captured(1).toInt()] =
+                marked.mid(match.capturedEnd(), closing - match.capturedEnd()).remove(anyMarker);
+    }
+    return annotated;
+}
+
+// The characters a range never begins or ends on: the line ends, the tabs between cells
+// and the hyphen of w:noBreakHyphen, which no w:t holds.
+bool isMarkupCharacter(QChar c)
+{
+    return c == u'\n' || c == u'\t' || c == u'-';
+}
+
+// Every span of every body, one comment at a time: the text stays the application's and the
+// range holds the quote, less line ends at its edges.
+TEST(CopyAnnotation, everySpanAnchorsOnItsQuoteAndLeavesTheTextAlone)
+{
+    for (const WordBody &body : wordBodies()) {
+        SCOPED_TRACE(body.name);
+        const QString contract = loaderText(body.xml.toUtf8());
+        for (qsizetype start = 0; start < contract.size(); ++start) {
+            for (const qsizetype length : {1, 2, 3, 7, 20, 1000}) {
+                // A range holds whole characters: an edge inside a surrogate pair moves out of it.
+                qsizetype from = start;
+                qsizetype to = std::min(start + length, contract.size());
+                if (contract[from].isLowSurrogate() && from > 0)
+                    --from;
+                if (to < contract.size() && contract[to].isLowSurrogate())
+                    ++to;
+                const QString quote = contract.mid(from, to - from);
+                const Annotated annotated = annotate(body.xml, contract, {{start, length, {u"c"_s}}});
+                ASSERT_EQ(annotated.failure, AnnotationFailure::none);
+                ASSERT_EQ(annotated.text.left(contract.size()), contract) << start << "+" << length;
+                qsizetype first = 0;
+                qsizetype last = quote.size();
+                while (first < last && isMarkupCharacter(quote[first]))
+                    ++first;
+                while (last > first && isMarkupCharacter(quote[last - 1]))
+                    --last;
+                if (annotated.anchors.isEmpty()) {
+                    // Nothing to anchor on: listed at the end instead, never dropped.
+                    EXPECT_EQ(first, last) << start << "+" << length;
+                    EXPECT_TRUE(annotated.text.endsWith(u"未定位的问题\nc"_s));
+                    continue;
+                }
+                ASSERT_EQ(annotated.anchors.size(), 1) << start << "+" << length;
+                const QString anchor = annotated.anchors.first();
+                if (first == 0 && last == quote.size())
+                    EXPECT_EQ(anchor, quote) << start << "+" << length;
+                else
+                    EXPECT_TRUE(quote.contains(anchor) && anchor.size() >= last - first)
+                        << start << "+" << length << " " << anchor.toStdString();
+            }
+        }
+    }
+}
+
+// Two findings quoting the same clause, one inside it, one overlapping its end and one right
+// after it: each range holds exactly its own quote.
+TEST(CopyAnnotation, overlappingNestedAndAdjacentRanges)
+{
+    const QString xml = wordBodies()[0].xml;
+    const QString contract = loaderText(xml.toUtf8());
+    const QString clause = u"甲方应于收到发票后三十日内支付&货款"_s;
+    const qsizetype at = contract.indexOf(clause);
+    ASSERT_GE(at, 0);
+    const qsizetype bold = contract.indexOf(u"收到发票后三十日内"_s);
+    const QList<ContractComment> comments{{at, clause.size(), {u"a"_s}},
+                                          {at, clause.size(), {u"b"_s}},
+                                          {bold, 9, {u"c"_s}},
+                                          {bold + 4, 12, {u"d"_s}},
+                                          {at + clause.size(), 5, {u"e"_s}}};
+    const Annotated annotated = annotate(xml, contract, comments, {{u"not found"_s}});
+    ASSERT_EQ(annotated.failure, AnnotationFailure::none);
+    EXPECT_TRUE(annotated.text.startsWith(contract));
+    EXPECT_TRUE(annotated.text.endsWith(u"未定位的问题\nnot found"_s));
+    ASSERT_EQ(annotated.anchors.size(), 5) << annotated.documentXml.toStdString();
+    const QList<QString> anchors = annotated.anchors.values();
+    EXPECT_EQ(anchors,
+              (QList<QString>{clause, clause, u"收到发票后三十日内"_s, u"后三十日内支付&货款\t（"_s, u"（含税）"_s}));
+}
+
+TEST(CopyAnnotation, refusesFilesItCannotCopyFaithfully)
+{
+    const QString xml = wordBodies()[0].xml;
+    const QString contract = loaderText(xml.toUtf8());
+    EXPECT_EQ(annotate(xml, contract + u"。"_s, {}).failure, AnnotationFailure::originalTextDiffers);
+    EXPECT_EQ(annotate(xml, contract.left(10), {}).failure, AnnotationFailure::originalTextDiffers);
+
+    ContractAnnotation annotation;
+    annotation.contractText = contract;
+    for (const QByteArray &bad : {QByteArray("not a zip"), QByteArray(), packageOf(u"<w:document"_s)}) {
+        annotation.originalDocx = bad;
+        EXPECT_EQ(ContractAnnotator::annotate(annotation).failure, AnnotationFailure::unreadableOriginal);
+    }
+}
+
+} // namespace

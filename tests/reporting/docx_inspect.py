@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""What python-docx (and Python's zipfile) see in a .docx: the title, the body paragraphs with
+their style and runs (neighbouring runs of the same formatting merged), the tables with their
+header-row flags, the inline pictures, the comments, and every zip entry with its CRC.
+Prints JSON."""
+import json
+import sys
+import zipfile
+import xml.etree.ElementTree as ET
+
+import docx
+from docx.oxml.ns import qn
+
+W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+
+
+def runs_of(paragraph):
+    merged = []
+    for run in paragraph.runs:
+        key = [bool(run.bold), bool(run.italic)]
+        if merged and merged[-1][1:] == key:
+            merged[-1][0] += run.text
+        elif run.text:
+            merged.append([run.text] + key)
+    return merged
+
+
+def comments_of(path):
+    with zipfile.ZipFile(path) as archive:
+        names = archive.namelist()
+        rels = archive.read("word/_rels/document.xml.rels").decode("utf-8")
+        if "relationships/comments" not in rels:
+            return []
+        target = ET.fromstring(rels)
+        part = None
+        for rel in target:
+            if rel.get("Type", "").endswith("/relationships/comments"):
+                part = "word/" + rel.get("Target").lstrip("/").removeprefix("word/")
+        if part not in names:
+            return [{"error": "missing part " + str(part)}]
+        root = ET.fromstring(archive.read(part))
+    comments = []
+    for comment in root.iter("{%s}comment" % W):
+        comments.append({
+            "id": comment.get("{%s}id" % W),
+            "author": comment.get("{%s}author" % W),
+            "initials": comment.get("{%s}initials" % W),
+            "paragraphs": ["".join(t.text or "" for t in p.iter("{%s}t" % W)) for p in comment.iter("{%s}p" % W)],
+        })
+    return comments
+
+
+def main():
+    path = sys.argv[1]
+    document = docx.Document(path)
+    body = document.element.body
+    result = {
+        "title": document.core_properties.title,
+        "paragraphs": [
+            {"style": p.style.name if p.style is not None else None, "text": p.text, "runs": runs_of(p)}
+            for p in document.paragraphs
+        ],
+        "tables": [],
+        "images": [
+            {"type": int(shape.type) if shape.type is not None else None, "width": shape.width, "height": shape.height}
+            for shape in document.inline_shapes
+        ],
+        "comments": comments_of(path),
+    }
+    for table in document.tables:
+        result["tables"].append({
+            "rows": [[cell.text for cell in row.cells] for row in table.rows],
+            "header": [row._tr.trPr is not None and row._tr.trPr.find(qn("w:tblHeader")) is not None for row in table.rows],
+            "bold": [[all(bool(r.bold) for p in cell.paragraphs for r in p.runs) for cell in row.cells] for row in table.rows],
+        })
+    with zipfile.ZipFile(path) as archive:
+        result["entries"] = {info.filename: info.CRC for info in archive.infolist()}
+    json.dump(result, sys.stdout, ensure_ascii=False)
+
+
+main()
