@@ -9,6 +9,7 @@
 #include "rendering/MermaidSectionView.h"
 #include "rendering/MermaidZoomSheet.h"
 #include "ui/CardContainer.h"
+#include "ui/ExportPanel.h"
 #include "ui/RunningReviewHeader.h"
 #include "ui/SegmentButton.h"
 #include "ui/StageStatusView.h"
@@ -19,6 +20,7 @@
 #include "workflow/ReviewViewModel.h"
 
 #include <QButtonGroup>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,8 +142,14 @@ QWidget *ReviewResultsView::buildResultsPage()
     auto *finished = new QVBoxLayout(m_finishedHeader);
     finished->setContentsMargins(0, 0, 0, 0);
     finished->setSpacing(8);
-    finished->addWidget(m_texts.text(UiStyle::label(QString(), UiStyle::Text::title3, m_finishedHeader),
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(m_texts.text(UiStyle::label(QString(), UiStyle::Text::title3, m_finishedHeader),
                                      {u"审核完成"_s, u"Review completed"_s}));
+    m_exportPanel = new ExportPanel(
+        m_environment, [this] { return exportSource(); }, [](const QUrl &folder) { QDesktopServices::openUrl(folder); },
+        m_finishedHeader);
+    titleRow->addWidget(m_exportPanel, 1);
+    finished->addLayout(titleRow);
     m_headerDocument = UiStyle::label(QString(), UiStyle::Text::caption, m_finishedHeader, true);
     m_headerDocument->setObjectName(u"resultsDocumentLine"_s);
     m_headerTime = UiStyle::label(QString(), UiStyle::Text::caption, m_finishedHeader, true);
@@ -450,6 +458,21 @@ void ReviewResultsView::ensureTabContent(ResultTab tab)
     holder->layout()->addWidget(created);
     m_tabContents[int(tab)] = created;
     applyResultToTab(tab);
+}
+
+std::optional<ExportSource> ReviewResultsView::exportSource() const
+{
+    const ReviewResult *result = shownResult();
+    if (!result)
+        return std::nullopt;
+    ExportSource source{*result, m_contractText ? m_contractText(*result) : QString(), std::nullopt, std::nullopt};
+    // A review made in this session still has its document, stance and file in the view model;
+    // one read again from the history has only what the entry keeps.
+    if (m_viewModel && m_viewModel->loadedDocument()) {
+        source.stance = m_viewModel->sanitizedReviewPosition();
+        source.contractFile = m_viewModel->loadedSource();
+    }
+    return source;
 }
 
 const ReviewResult *ReviewResultsView::shownResult() const

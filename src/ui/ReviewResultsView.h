@@ -23,6 +23,8 @@ class QPushButton;
 class QStackedWidget;
 class ReviewViewModel;
 class WebPageEnvironment;
+class ExportPanel;
+struct ExportSource;
 
 // The content of the "Review Results" tab: one page per review state (nothing yet, running or
 // finished, failed). A running or finished review shows a header card and a card with the six
@@ -79,6 +81,7 @@ private:
     void connectFlowchartRepair(MermaidSectionView *section);
     void requestFlowchartRepair(MermaidSectionView *section, const QString &code, const QString &parserError);
     const ReviewResult *shownResult() const;
+    std::optional<ExportSource> exportSource() const;
 
     AppState *m_appState;
     QPointer<ReviewViewModel> m_viewModel;
@@ -105,6 +108,7 @@ private:
     QTimer *m_ticker = nullptr;
     QLabel *m_headerDocument = nullptr;
     QLabel *m_headerTime = nullptr;
+    ExportPanel *m_exportPanel = nullptr;
     QButtonGroup *m_tabButtons = nullptr;
     QStackedWidget *m_tabPages = nullptr;
     QList<QWidget *> m_tabContents;

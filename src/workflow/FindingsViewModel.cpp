@@ -118,19 +118,9 @@ void FindingsViewModel::start(const ReviewOutputs &outputs)
         [](QPromise<Answer> &promise, const ReviewOutputs &answers, const QString &contract) {
             Answer answer;
             try {
-                const QList<Finding> findings = AuditTableParser::parse(answers);
-                if (contract.isEmpty() || findings.isEmpty()) {
-                    for (const Finding &finding : findings)
-                        answer.rows.append({finding, {}});
-                } else {
-                    const QuoteLocator locator(contract);
-                    for (const Finding &finding : findings) {
-                        if (promise.isCanceled())
-                            return;
-                        answer.rows.append({finding, locator.locate(finding)});
-                    }
-                }
-                sortForDisplay(answer.rows);
+                answer.rows = locatedRows(answers, contract, [&promise] { return promise.isCanceled(); });
+                if (promise.isCanceled())
+                    return;
             } catch (const std::exception &error) {
                 answer.rows.clear();
                 answer.failure = QString::fromLocal8Bit(error.what());
@@ -229,6 +219,26 @@ int FindingsViewModel::rowAtContractPosition(qsizetype position) const
         }
     }
     return best;
+}
+
+QList<FindingRow> FindingsViewModel::locatedRows(const ReviewOutputs &outputs, const QString &contract,
+                                                 const std::function<bool()> &cancelled)
+{
+    QList<FindingRow> rows;
+    const QList<Finding> findings = AuditTableParser::parse(outputs);
+    if (contract.isEmpty() || findings.isEmpty()) {
+        for (const Finding &finding : findings)
+            rows.append({finding, {}});
+    } else {
+        const QuoteLocator locator(contract);
+        for (const Finding &finding : findings) {
+            if (cancelled && cancelled())
+                return rows;
+            rows.append({finding, locator.locate(finding)});
+        }
+    }
+    sortForDisplay(rows);
+    return rows;
 }
 
 void FindingsViewModel::sortForDisplay(QList<FindingRow> &rows)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -96,6 +97,11 @@ public:
 
     // The display order: level, then audit, then number; equal keys keep the answer's order.
     static void sortForDisplay(QList<FindingRow> &rows);
+    // The findings of the three audits located in the contract (not located when it is empty),
+    // sorted for display. Blocking: run it on a worker. Stops early with what it has when
+    // `cancelled` says so; throws what the parser or locator throws.
+    static QList<FindingRow> locatedRows(const ReviewOutputs &outputs, const QString &contract,
+                                         const std::function<bool()> &cancelled = {});
     static FindingCounts countsOf(const QList<FindingRow> &rows);
     static bool matchesSearch(const Finding &finding, const QString &text);
 

@@ -9,6 +9,7 @@
 
 #include <QCoroFuture>
 #include <QCoroTimer>
+#include <QFileInfo>
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -26,6 +27,7 @@ using PreparationOutcome = std::variant<LoadedDocument, ReviewError, QString>;
 
 struct Preparation {
     PreparationOutcome outcome;
+    SourceFile source;
     // For a PDF: which of its pages are pictures, for the recognition offer.
     std::optional<ScanAssessment> scan;
 };
@@ -53,7 +55,10 @@ bool mayHavePicturePages(const PreparationOutcome &outcome)
 
 Preparation prepare(const DocumentLoader &loader, const QString &path, std::optional<qint64> limit)
 {
-    Preparation preparation{readDocument(loader, path, limit), std::nullopt};
+    // Taken before the read: a file changed while it is read does not count as the one read.
+    const QFileInfo before(path);
+    Preparation preparation{{}, {path, before.size(), before.lastModified()}, std::nullopt};
+    preparation.outcome = readDocument(loader, path, limit);
     if (path.endsWith(u".pdf"_s, Qt::CaseInsensitive) && mayHavePicturePages(preparation.outcome))
         preparation.scan = ScanDetector::assess(path);
     return preparation;
@@ -166,6 +171,7 @@ QString ReviewViewModel::combinedAdditionalRequest() const
 void ReviewViewModel::selectFile(const QUrl &url)
 {
     cancelTasks();
+    m_loadedSource.reset();
     m_recognition->clear();
     setStatus(ReviewStatus::idle());
     setSelectedFile(url, lastPathComponent(url));
@@ -208,6 +214,7 @@ void ReviewViewModel::submitReview()
 void ReviewViewModel::reset()
 {
     cancelTasks();
+    m_loadedSource.reset();
     m_recognition->clear();
     setStatus(ReviewStatus::idle());
     setSelectedFile(std::nullopt, std::nullopt);
@@ -221,6 +228,7 @@ void ReviewViewModel::reset()
 void ReviewViewModel::displayHistoryRecord(const HistoryRecord &record)
 {
     cancelTasks();
+    m_loadedSource.reset();
     m_recognition->clear();
     setSelectedFile(std::nullopt, m_selectedFileName);
     setLoadedDocument(std::nullopt);
@@ -280,6 +288,7 @@ QCoro::Task<> ReviewViewModel::prepareDocument(QUrl url, CancellationToken cance
         co_return;
 
     if (const auto *document = std::get_if<LoadedDocument>(&outcome)) {
+        m_loadedSource = preparation.source;
         setLoadedDocument(*document);
         setPreparationError(std::nullopt);
     } else {

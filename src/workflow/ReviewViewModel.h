@@ -7,6 +7,7 @@
 #include "engine/ReviewRun.h"
 #include "workflow/DocumentRecognition.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -19,6 +20,16 @@
 #include <optional>
 
 class AppState;
+
+// The file a document was read from, as it was when read: an export that copies the user's file
+// uses it only while it is still the same (size and modification time).
+struct SourceFile {
+    QString path;
+    qint64 size = 0;
+    QDateTime modified;
+
+    friend bool operator==(const SourceFile &, const SourceFile &) = default;
+};
 
 // What the file chooser reports when it could not give a file. A chooser the user closed without
 // picking anything is not an error worth showing; anything else is shown as a failed review.
@@ -69,6 +80,8 @@ public:
     const std::optional<Timestamp> &lastRunAt() const { return m_lastRunAt; }
     const std::optional<LoadedDocument> &loadedDocument() const { return m_loadedDocument; }
     bool isPreparingDocument() const { return m_isPreparingDocument; }
+    // The file the loaded document was read from; nothing when no file was read.
+    const std::optional<SourceFile> &loadedSource() const { return m_loadedSource; }
     const std::optional<ReviewError> &preparationError() const { return m_preparationError; }
     // True after a submit that came before the document was ready: the review starts as soon as
     // the document is read.
@@ -161,6 +174,7 @@ private:
     std::optional<QString> m_selectedFileName;
     std::optional<Timestamp> m_lastRunAt;
     std::optional<LoadedDocument> m_loadedDocument;
+    std::optional<SourceFile> m_loadedSource;
     bool m_isPreparingDocument = false;
     std::optional<ReviewError> m_preparationError;
     QString m_reviewPosition;

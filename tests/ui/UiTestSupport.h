@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rendering/BundledScripts.h"
 #include "rendering/WebPageEnvironment.h"
 #include "support/FileDialogDriver.h"
 #include "ui/HistoryShellView.h"
@@ -91,7 +92,9 @@ public:
     QString text(const QString &name) const { return find<QLabel>(name) ? find<QLabel>(name)->text() : QString(); }
     bool enabled(const QString &name) const { return find(name) && find(name)->isEnabled(); }
 
-    WebPageEnvironment environment{QString()};
+    // The page libraries beside the test program (copied there for the tests that read pages);
+    // where there are none, pages are left without their libraries.
+    WebPageEnvironment environment{BundledScripts::defaultDirectory()};
     std::unique_ptr<WindowModels> models;
     std::unique_ptr<HistoryShellView> view;
 };

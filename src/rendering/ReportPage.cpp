@@ -1,0 +1,49 @@
+#include "rendering/ReportPage.h"
+
+#include "rendering/BundledScripts.h"
+#include "rendering/PagePieces.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+namespace ReportPage {
+
+namespace {
+
+QString contentJson(const ReportContent &content)
+{
+    QJsonArray sections;
+    for (const ReportSection &section : content.sections) {
+        sections.append(QJsonObject{
+            {u"kind"_s, section.kind == ReportSection::Kind::diagram ? u"diagram"_s : u"markdown"_s},
+            {u"heading"_s, section.heading},
+            {u"text"_s, section.text},
+        });
+    }
+    const QJsonObject json{
+        {u"lang"_s, content.lang},
+        {u"title"_s, content.title},
+        {u"details"_s, QJsonArray::fromStringList(content.details)},
+        {u"sections"_s, sections},
+    };
+    return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+QString html(const ReportContent &content, const QString &scriptDirectory)
+{
+    using PagePieces::piece;
+    return PagePieces::head(u"visible"_s) + piece(u"markdown-head.html"_s) + piece(u"report-head.html"_s) + u"    "_s +
+           BundledScripts::scriptTag(scriptDirectory, BundledScripts::dompurify) + u"\n    "_s +
+           BundledScripts::scriptTag(scriptDirectory, BundledScripts::marked) + u"\n    "_s +
+           BundledScripts::scriptTag(scriptDirectory, BundledScripts::mermaid) + u'\n' +
+           piece(u"report-body-open.html"_s) + PagePieces::encodedConstant(u"reportJson"_s, contentJson(content)) +
+           u"        function renderMarkdown(markdown) {\n"_s + piece(u"markdown-render.html"_s) +
+           piece(u"report-body-close.html"_s);
+}
+
+} // namespace ReportPage

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/Records.h"
+#include "reporting/ContractAnnotator.h"
+#include "reporting/ReportContent.h"
+#include "workflow/FindingsViewModel.h"
+#include "workflow/ReviewViewModel.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The four things a finished review exports to.
+enum class ExportFormat { pdf, docx, markdown, annotatedContract };
+
+// What is exported: the result shown, the contract it was made from, and what only the running
+// session knows about it (the stance, the file the contract was read from).
+struct ExportSource {
+    ReviewResult result;
+    QString contractText;
+    std::optional<QString> stance;
+    std::optional<SourceFile> contractFile;
+};
+
+// The plain decisions of exporting, in the interface language of the moment; no window needed.
+namespace ReportExport {
+QList<ExportFormat> formats();
+// The menu entry: "PDF 报告", "Word 报告", "Markdown", "批注版合同".
+QString formatTitle(ExportFormat format);
+// "采购合同 - 审核报告.pdf"; the annotated contract "采购合同 - 批注版.docx".
+QString defaultFileName(ExportFormat format, const QString &documentName);
+// The save dialog's filter for the format.
+QString fileFilter(ExportFormat format);
+// The title block and the seven sections in the order of the result segments (the flowchart as
+// the code that is drawn, the findings as a table).
+ReportContent content(const ExportSource &source, const QList<FindingRow> &rows);
+// The findings as a markdown table: level, audit, type, quote, where it is, reason, suggestion.
+QString findingsTable(const QList<FindingRow> &rows);
+// The annotated contract: one comment per finding found in the contract (exactly or nearly),
+// anchored on its best quote; the rest listed at the end. `originalDocx` as given.
+ContractAnnotation annotation(const ExportSource &source, const QList<FindingRow> &rows,
+                              const std::optional<QByteArray> &originalDocx);
+// "已导出到 <path>"
+QString exportedText(const QString &path);
+} // namespace ReportExport

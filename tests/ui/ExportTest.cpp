@@ -1,0 +1,163 @@
+#include "UiTestSupport.h"
+#include "reporting/ReportingTestSupport.h"
+#include "support/FileDialogDriver.h"
+
+#include "ui/ExportPanel.h"
+#include "ui/ReportExporter.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A finished review whose audits hold findings tables, over a contract that holds one quote.
+HistoryRecord reviewWithFindings()
+{
+    HistoryRecord record = finishedReview(760000300);
+    record.title = u"采购合同"_s;
+    ReviewResult &result = *record.reviewResult;
+    result.documentName = u"采购合同.txt"_s;
+    result.documentKind = DocumentKind::plainText;
+    ReviewOutputs &o = result.outputs;
+    o.mermaidFlowchart = u"```mermaid\nflowchart TD\n  A[甲方下单] --> B[乙方交付]\n  B --> C[甲方付款]\n```"_s;
+    o.contractOverview = u"## 合同概要\n本合同为**货物采购**合同。\n\n1. 标的：办公设备\n2. 价款：十万元\n"_s;
+    o.foundationAudit = u"### 主体\n双方主体信息完整。\n"_s;
+    const QString header =
+        u"| 序号 | 问题类型 | 原文表述 | 风险原因 | 修订建议 | 风险等级 |\n|---|---|---|---|---|---|\n"_s;
+    o.businessAudit =
+        header +
+        u"| 1 | 付款期限不明 | “甲方应在验收合格后付款” | 未约定付款期限 | 写明验收后三十日内 | 🔴 高 |\n"
+        "| 2 | 交付地点 | “乙方应送货至甲方仓库” | 合同中没有这句 | 补充交付地点 | 🟡 中 |\n"_s;
+    o.legalAudit = u"- 争议解决条款完整。\n"_s;
+    o.auditSummary = u"整体风险**中等**，建议补充付款期限。"_s;
+    record.contractText = u"第一条 标的：办公设备。\n第二条 付款：甲方应在验收合格后付款。\n第三条 争议解决。\n"_s;
+    return record;
+}
+
+class ExportTest : public ScreenTest
+{
+public:
+    void SetUp() override
+    {
+        WorkflowTest::SetUp();
+        state = start({reviewWithFindings()});
+        EXPECT_TRUE(waitUntil([&] { return state->historyController().records().size() == 1; }));
+        build();
+        ASSERT_TRUE(waitUntil([&] { return model().status().result() != nullptr; }));
+        view->workspace()->setSelectedTab(WorkspaceTab::results);
+        out = home.path() + u"/out"_s;
+        QDir().mkpath(out);
+    }
+
+    ExportPanel *panel() const { return find<ExportPanel>(u"exportPanel"_s); }
+
+    // Export as a person does: the format from the Export menu, the path typed into Qt's save
+    // dialog; waits for the panel to say where the file went.
+    QString exportThroughDialog(const QString &actionName, const QString &fileName)
+    {
+        auto *action = find<QToolButton>(u"exportButton"_s)->menu()->findChild<QAction *>(actionName);
+        EXPECT_NE(action, nullptr) << actionName.toStdString();
+        if (!action)
+            return {};
+        action->trigger();
+        const QString path = out + u'/' + fileName;
+        EXPECT_TRUE(FileDialogDriver::choose(path));
+        EXPECT_TRUE(waitUntil([&] { return !panel()->exporter().isRunning(); }));
+        EXPECT_EQ(text(u"exportStatusLabel"_s), ReportExport::exportedText(QDir::toNativeSeparators(path)));
+        EXPECT_TRUE(visible(u"openExportFolderButton"_s));
+        return path;
+    }
+
+    // The PDF's text without white space: a table cell wraps its words across lines.
+    static QString pdfText(const QString &path)
+    {
+        const ToolRun run = runTool(u"pdftotext"_s, {path, u"-"_s});
+        EXPECT_TRUE(run.ok) << run.problem.toStdString();
+        return QString::fromUtf8(run.output).remove(QRegularExpression(u"\\s+"_s));
+    }
+
+    QString out;
+};
+
+} // namespace
+
+// The four exports of one review, each read back by a real reader: the PDF by pdftotext (the
+// sections, the findings and the diagram's labels as text: drawn, not code), the Word report by
+// LibreOffice and python-docx (sections, table, the diagram as a picture), the Markdown as text,
+// and the annotated contract by LibreOffice with its comment anchored on the quoted clause.
+TEST_F(ExportTest, theFourExportsHoldTheReviewAsShown)
+{
+    const QString pdf = exportThroughDialog(u"exportPdfAction"_s, u"report.pdf"_s);
+    const QString shown = pdfText(pdf);
+    for (QString expected :
+         {u"采购合同 - 审核报告"_s, u"业务流程图"_s, u"合同概要"_s, u"货物采购"_s, u"基础审核"_s, u"审核概要"_s,
+          u"问题清单"_s, u"原文已定位"_s, u"交付地点"_s, u"甲方付款"_s, u"乙方交付"_s})
+        EXPECT_TRUE(shown.contains(expected.remove(u' '))) << expected.toStdString() << "\n" << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u"flowchart TD"_s));
+
+    const QString docx = exportThroughDialog(u"exportDocxAction"_s, u"report.docx"_s);
+    QString problem;
+    const QStringList texts = convertWithOffice({docx}, u"txt:Text (encoded):UTF8"_s, u"txt"_s, out, &problem);
+    ASSERT_EQ(texts.size(), 1) << problem.toStdString();
+    QFile converted(texts.first());
+    ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
+    const QString wordText = QString::fromUtf8(converted.readAll());
+    for (const QString &expected :
+         {u"合同概要"_s, u"货物采购"_s, u"法律条款"_s, u"争议解决条款完整"_s, u"付款期限不明"_s})
+        EXPECT_TRUE(wordText.contains(expected)) << expected.toStdString();
+    const QJsonObject inspected = runScript(u"docx_inspect.py"_s, {docx}, &problem);
+    EXPECT_EQ(inspected.value(u"images"_s).toArray().size(), 1) << problem.toStdString();
+    EXPECT_FALSE(inspected.value(u"tables"_s).toArray().isEmpty());
+
+    const QString markdown = exportThroughDialog(u"exportMarkdownAction"_s, u"report.md"_s);
+    QFile md(markdown);
+    ASSERT_TRUE(md.open(QIODevice::ReadOnly));
+    const QString mdText = QString::fromUtf8(md.readAll());
+    EXPECT_TRUE(mdText.contains(u"## 合同概要\n\n## 合同概要\n本合同为**货物采购**合同。"_s)) << mdText.toStdString();
+    EXPECT_TRUE(mdText.contains(u"```mermaid\nflowchart TD\n"_s));
+
+    const QString annotated = exportThroughDialog(u"exportAnnotatedAction"_s, u"annotated.docx"_s);
+    const QStringList flat = convertWithOffice({annotated}, u"fodt"_s, u"fodt"_s, out, &problem);
+    ASSERT_EQ(flat.size(), 1) << problem.toStdString();
+    const QJsonObject read = runScript(u"fodt_annotations.py"_s, {flat.first()}, &problem);
+    const QJsonArray annotations = read.value(u"annotations"_s).toArray();
+    ASSERT_EQ(annotations.size(), 1) << problem.toStdString();
+    EXPECT_EQ(annotations.first().toObject().value(u"anchor"_s).toString(), u"甲方应在验收合格后付款"_s);
+    EXPECT_EQ(annotations.first().toObject().value(u"author"_s).toString(), u"PactoraReview"_s);
+    // The finding whose quote is not in the contract is listed at the end, not anchored.
+    const QJsonArray paragraphs = read.value(u"paragraphs"_s).toArray();
+    EXPECT_TRUE(paragraphs.last().toString().contains(u"补充交付地点"_s) ||
+                QJsonDocument(paragraphs).toJson().contains("补充交付地点"));
+}
+
+// An export stopped half-way or unable to write leaves nothing at the chosen path and says so.
+TEST_F(ExportTest, aCancelledOrFailedExportLeavesNothingBehind)
+{
+    const QString path = out + u"/cancelled.pdf"_s;
+    panel()->exportTo(ExportFormat::pdf, path);
+    ASSERT_TRUE(panel()->exporter().isRunning());
+    ASSERT_TRUE(waitUntil([&] { return visible(u"cancelExportButton"_s); }));
+    QTest::mouseClick(find<QPushButton>(u"cancelExportButton"_s), Qt::LeftButton);
+    EXPECT_FALSE(panel()->exporter().isRunning());
+    EXPECT_EQ(text(u"exportStatusLabel"_s), u"已取消导出。"_s);
+    QTest::qWait(300);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    const QString gone = out + u"/no-such-folder/report.md"_s;
+    panel()->exportTo(ExportFormat::markdown, gone);
+    ASSERT_TRUE(waitUntil([&] { return !panel()->exporter().isRunning(); }));
+    EXPECT_TRUE(text(u"exportStatusLabel"_s).startsWith(u"导出失败：无法写入"_s))
+        << text(u"exportStatusLabel"_s).toStdString();
+    EXPECT_FALSE(visible(u"openExportFolderButton"_s));
+    EXPECT_FALSE(QFile::exists(gone));
+}
