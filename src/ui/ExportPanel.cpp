@@ -17,7 +17,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -55,9 +54,10 @@ ExportPanel::ExportPanel(WebPageEnvironment &environment, std::function<std::opt
     , m_lastFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
 {
     setObjectName(u"exportPanel"_s);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    // One row at the header's right: what the export is doing or did, then the button.
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
 
     m_button->setObjectName(u"exportButton"_s);
     m_button->setIcon(Icons::icon(u"square.and.arrow.down.on.square"_s, QPalette::ButtonText));
@@ -73,13 +73,7 @@ ExportPanel::ExportPanel(WebPageEnvironment &environment, std::function<std::opt
         connect(action, &QAction::triggered, this, [this, format] { chooseAndExport(format); });
     }
     m_button->setMenu(menu);
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(m_button);
-    column->addLayout(buttonRow);
 
-    auto *statusRow = new QHBoxLayout;
-    statusRow->setSpacing(8);
     m_busy->setObjectName(u"exportProgressBar"_s);
     m_busy->setRange(0, 0);
     m_busy->setMaximumWidth(120);
@@ -90,11 +84,13 @@ ExportPanel::ExportPanel(WebPageEnvironment &environment, std::function<std::opt
     m_texts.text(m_cancel, {u"取消"_s, u"Cancel"_s});
     m_openFolderButton->setObjectName(u"openExportFolderButton"_s);
     m_texts.text(m_openFolderButton, {u"打开文件夹"_s, u"Open Folder"_s});
-    statusRow->addWidget(m_busy);
-    statusRow->addWidget(m_status, 1);
-    statusRow->addWidget(m_cancel);
-    statusRow->addWidget(m_openFolderButton);
-    column->addLayout(statusRow);
+    m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(m_status, 3);
+    row->addWidget(m_busy);
+    row->addWidget(m_cancel);
+    row->addWidget(m_openFolderButton);
+    row->addWidget(m_button);
     for (QWidget *widget : {static_cast<QWidget *>(m_busy), static_cast<QWidget *>(m_status),
                             static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_openFolderButton)})
         widget->hide();
@@ -161,7 +157,7 @@ void ExportPanel::showRunning()
         return;
     m_status->setText(
         L::text(u"正在导出 %1…"_s, u"Exporting the %1…"_s).arg(ReportExport::formatTitle(m_exporter->format())));
-    m_status->setStyleSheet(QString());
+    m_busy->setAccessibleName(m_status->text());
     m_status->show();
     m_busy->show();
     m_cancel->show();

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -115,7 +116,13 @@ TEST_F(ExportTest, theFourExportsHoldTheReviewAsShown)
          {u"合同概要"_s, u"货物采购"_s, u"法律条款"_s, u"争议解决条款完整"_s, u"付款期限不明"_s})
         EXPECT_TRUE(wordText.contains(expected)) << expected.toStdString();
     const QJsonObject inspected = runScript(u"docx_inspect.py"_s, {docx}, &problem);
-    EXPECT_EQ(inspected.value(u"images"_s).toArray().size(), 1) << problem.toStdString();
+    const QJsonArray images = inspected.value(u"images"_s).toArray();
+    ASSERT_EQ(images.size(), 1) << problem.toStdString();
+    // Drawn at its own size (three nodes, one above the other: taller than wide), not as a speck.
+    const double width = images.first()[u"width"_s].toDouble();
+    const double height = images.first()[u"height"_s].toDouble();
+    EXPECT_GT(width, 50 * 9525);
+    EXPECT_GT(height, width);
     EXPECT_FALSE(inspected.value(u"tables"_s).toArray().isEmpty());
 
     const QString markdown = exportThroughDialog(u"exportMarkdownAction"_s, u"report.md"_s);
@@ -160,4 +167,44 @@ TEST_F(ExportTest, aCancelledOrFailedExportLeavesNothingBehind)
         << text(u"exportStatusLabel"_s).toStdString();
     EXPECT_FALSE(visible(u"openExportFolderButton"_s));
     EXPECT_FALSE(QFile::exists(gone));
+}
+
+// The report in English: headings, title block and findings in the interface language.
+TEST_F(ExportTest, anEnglishReportSpeaksEnglish)
+{
+    L::current = AppLanguage::english;
+    const QString pdf = out + u"/english.pdf"_s;
+    panel()->exportTo(ExportFormat::pdf, pdf);
+    ASSERT_TRUE(waitUntil([&] { return !panel()->exporter().isRunning(); }));
+    const QString shown = pdfText(pdf);
+    for (QString expected : {u"采购合同 - Review Report"_s, u"Document Type: TXT"_s, u"Business Flow"_s, u"Overview"_s,
+                             u"Foundation Review"_s, u"Legal Terms"_s, u"Summary"_s, u"Findings"_s, u"Located"_s})
+        EXPECT_TRUE(shown.contains(expected.remove(u' '))) << expected.toStdString() << "\n" << shown.toStdString();
+}
+
+// The user's DOCX is copied only while it is the file the review read: same size and time.
+TEST(ExportSourceFile, theOriginalIsUsedOnlyWhileUnchanged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"合同.docx"_s);
+    TempHome::writeFile(path, "PK original");
+    const QFileInfo read(path);
+    ExportSource source;
+    source.result.documentKind = DocumentKind::docx;
+    source.contractFile = SourceFile{path, read.size(), read.lastModified()};
+    EXPECT_EQ(ReportExporter::unchangedOriginal(source), QByteArray("PK original"));
+
+    ExportSource other = source;
+    other.result.documentKind = DocumentKind::pdf;
+    EXPECT_EQ(ReportExporter::unchangedOriginal(other), std::nullopt);
+    other = source;
+    other.contractFile->modified = read.lastModified().addSecs(-60);
+    EXPECT_EQ(ReportExporter::unchangedOriginal(other), std::nullopt);
+    other = source;
+    other.contractFile.reset();
+    EXPECT_EQ(ReportExporter::unchangedOriginal(other), std::nullopt);
+    TempHome::writeFile(path, "PK changed, longer");
+    EXPECT_EQ(ReportExporter::unchangedOriginal(source), std::nullopt);
+    QFile::remove(path);
+    EXPECT_EQ(ReportExporter::unchangedOriginal(source), std::nullopt);
 }
