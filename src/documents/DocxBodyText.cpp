@@ -1,47 +1,8 @@
 #include "documents/DocxBodyText.h"
+#include "documents/WordprocessingNames.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const QString wordNamespace = u"http://schemas.openxmlformats.org/wordprocessingml/2006/main"_s;
-const QString strictWordNamespace = u"http://purl.oclc.org/ooxml/wordprocessingml/main"_s;
-const QString compatibilityNamespace = u"http://schemas.openxmlformats.org/markup-compatibility/2006"_s;
-
-bool isWord(QStringView uri)
-{
-    return uri == wordNamespace || uri == strictWordNamespace;
-}
-
-// "w:p" with prefix "w" gives "p"; an empty prefix stands for the default namespace.
-std::optional<QStringView> localNameIn(QStringView qualifiedName, const std::optional<QString> &prefix)
-{
-    if (!prefix)
-        return std::nullopt;
-    if (prefix->isEmpty())
-        return qualifiedName.contains(u':') ? std::nullopt : std::optional<QStringView>(qualifiedName);
-    if (qualifiedName.size() > prefix->size() && qualifiedName[prefix->size()] == u':' &&
-        qualifiedName.startsWith(*prefix))
-        return qualifiedName.sliced(prefix->size() + 1);
-    return std::nullopt;
-}
-
-// Elements whose whole subtree adds nothing to the text, or must not (deleted text, field
-// instructions such as " PAGE ", paragraph and run properties with their tab-stop definitions).
-bool isSkippedWordElement(QStringView name)
-{
-    static const QStringView skipped[] = {
-        u"del",   u"moveFrom", u"delText", u"delInstrText", u"instrText", u"pPr",     u"rPr",
-        u"tblPr", u"trPr",     u"tcPr",    u"tblGrid",      u"sectPr",    u"fldData",
-    };
-    for (QStringView s : skipped) {
-        if (name == s)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
+using namespace WordprocessingNames;
 
 DocxBodyText::DocxBodyText()
 {

@@ -32,8 +32,10 @@ QString head(const QString &overflow)
 
 QString encodedConstant(const QString &name, const QString &text)
 {
-    return u"        const "_s + name + u" = decodeBase64Unicode('"_s + QString::fromLatin1(text.toUtf8().toBase64()) +
-           u"');\n"_s;
+    // The decoder is a function declaration, so the script's constants may use it wherever the
+    // piece stands in the same script element.
+    return piece(u"decode-base64.js"_s) + u"        const "_s + name + u" = decodeBase64Unicode('"_s +
+           QString::fromLatin1(text.toUtf8().toBase64()) + u"');\n"_s;
 }
 
 } // namespace PagePieces

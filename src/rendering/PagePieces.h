@@ -13,9 +13,9 @@ const QString &piece(const QString &fileName);
 // after `overflow: ` with the given value; the page's own piece goes on with ";".
 QString head(const QString &overflow);
 
-// A script line declaring a constant that holds text from outside. The text travels base64-encoded,
-// so nothing in it can end the script element or become code; the piece before the line defines
-// decodeBase64Unicode.
+// Script lines declaring a constant that holds text from outside, preceded by the decoder they
+// use (decodeBase64Unicode). The text travels base64-encoded, so nothing in it can end the script
+// element or become code. One per script element.
 QString encodedConstant(const QString &name, const QString &text);
 
 } // namespace PagePieces

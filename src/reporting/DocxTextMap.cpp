@@ -1,5 +1,6 @@
 #include "reporting/DocxTextMap.h"
 
+#include "documents/WordprocessingNames.h"
 #include "reporting/XmlTagScanner.h"
 
 #include <QXmlStreamReader>
@@ -10,34 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString wordNamespace = u"http://schemas.openxmlformats.org/wordprocessingml/2006/main"_s;
-const QString strictWordNamespace = u"http://purl.oclc.org/ooxml/wordprocessingml/main"_s;
-const QString compatibilityNamespace = u"http://schemas.openxmlformats.org/markup-compatibility/2006"_s;
-
-std::optional<QStringView> localNameIn(QStringView qualifiedName, const std::optional<QString> &prefix)
-{
-    if (!prefix)
-        return std::nullopt;
-    if (prefix->isEmpty())
-        return qualifiedName.contains(u':') ? std::nullopt : std::optional<QStringView>(qualifiedName);
-    if (qualifiedName.size() > prefix->size() && qualifiedName[prefix->size()] == u':' &&
-        qualifiedName.startsWith(*prefix))
-        return qualifiedName.sliced(prefix->size() + 1);
-    return std::nullopt;
-}
-
-bool isSkippedWordElement(QStringView name)
-{
-    static const QStringView skipped[] = {
-        u"del",   u"moveFrom", u"delText", u"delInstrText", u"instrText", u"pPr",     u"rPr",
-        u"tblPr", u"trPr",     u"tcPr",    u"tblGrid",      u"sectPr",    u"fldData",
-    };
-    for (QStringView s : skipped) {
-        if (name == s)
-            return true;
-    }
-    return false;
-}
+using namespace WordprocessingNames;
 
 // Walks the XML once with the reader (for the text, exactly as the application's body reader
 // takes it) and the tag scanner (for where each element is).
