@@ -138,6 +138,12 @@ void ExportPanel::chooseAndExport(ExportFormat format)
     dialog->open();
 }
 
+void ExportPanel::setLastFolder(const QString &folder)
+{
+    if (!folder.isEmpty())
+        m_lastFolder = folder;
+}
+
 void ExportPanel::exportTo(ExportFormat format, const QString &path)
 {
     const std::optional<ExportSource> source = m_source ? m_source() : std::nullopt;

@@ -34,6 +34,9 @@ public:
     void exportTo(ExportFormat format, const QString &path);
     // Opens the save dialog for the format.
     void chooseAndExport(ExportFormat format);
+    // The folder the save dialog opens in: the last export's (the window keeps it between runs).
+    const QString &lastFolder() const { return m_lastFolder; }
+    void setLastFolder(const QString &folder);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -1,6 +1,7 @@
 #include "ui/MainView.h"
 
 #include "appstate/AppState.h"
+#include "ui/ExportPanel.h"
 #include "ui/HistoryShellView.h"
 #include "ui/ReviewResultsView.h"
 #include "ui/ReviewWorkspaceView.h"
@@ -71,6 +72,7 @@ void MainView::restoreWindowState()
         m_shellView->splitter()->setSizes(saved.splitterSizes);
     if (saved.resultTab)
         m_shellView->workspace()->resultsView()->setSelectedTab(*saved.resultTab);
+    m_shellView->workspace()->resultsView()->exportPanel()->setLastFolder(saved.exportFolder);
 }
 
 void MainView::closeEvent(QCloseEvent *event)
@@ -79,6 +81,7 @@ void MainView::closeEvent(QCloseEvent *event)
     state.geometry = saveGeometry();
     state.splitterSizes = m_shellView->splitter()->sizes();
     state.resultTab = m_shellView->workspace()->resultsView()->selectedTab();
+    state.exportFolder = m_shellView->workspace()->resultsView()->exportPanel()->lastFolder();
     QSettings settings = windowStateSettings();
     state.save(settings);
     QMainWindow::closeEvent(event);

@@ -50,6 +50,7 @@ public:
                       QWidget *parent = nullptr);
 
     ResultTab selectedTab() const { return m_selectedTab; }
+    ExportPanel *exportPanel() const { return m_exportPanel; }
     void setSelectedTab(ResultTab tab);
     // The page shown for a tab, or nullptr while it has not been created.
     QWidget *tabContent(ResultTab tab) const;

@@ -10,6 +10,7 @@ namespace {
 const QString geometryKey = u"window/geometry"_s;
 const QString splitterKey = u"window/splitterSizes"_s;
 const QString resultTabKey = u"window/resultTab"_s;
+const QString exportFolderKey = u"window/exportFolder"_s;
 
 // Two columns, each given some width (a zero would hide a column for good).
 std::optional<QList<int>> readSizes(const QVariant &value)
@@ -49,6 +50,7 @@ WindowState WindowState::load(const QSettings &settings)
     state.geometry = settings.value(geometryKey).toByteArray();
     state.splitterSizes = readSizes(settings.value(splitterKey)).value_or(QList<int>());
     state.resultTab = readResultTab(settings.value(resultTabKey));
+    state.exportFolder = settings.value(exportFolderKey).toString();
     return state;
 }
 
@@ -63,4 +65,8 @@ void WindowState::save(QSettings &settings) const
         settings.setValue(resultTabKey, int(*resultTab));
     else
         settings.remove(resultTabKey);
+    if (exportFolder.isEmpty())
+        settings.remove(exportFolderKey);
+    else
+        settings.setValue(exportFolderKey, exportFolder);
 }

@@ -25,6 +25,7 @@ TEST_F(WindowStateFile, whatIsSavedIsLoadedAgainAndNothingSavedLoadsTheDefaults)
     state.geometry = QByteArray("\x01\xd9\xd0\xcb geometry", 14);
     state.splitterSizes = {280, 920};
     state.resultTab = ResultTab::legal;
+    state.exportFolder = u"/home/用户/合同 导出"_s;
     state.save(settings);
     settings.sync();
     QSettings reread(settings.fileName(), QSettings::IniFormat);
