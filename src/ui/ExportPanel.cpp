@@ -72,6 +72,12 @@ ExportPanel::ExportPanel(WebPageEnvironment &environment, std::function<std::opt
         m_texts.bind(action, [action, format] { action->setText(ReportExport::formatTitle(format) + u"…"_s); });
         connect(action, &QAction::triggered, this, [this, format] { chooseAndExport(format); });
     }
+    // An entry that kept no contract text has nothing to annotate.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        const std::optional<ExportSource> source = m_source ? m_source() : std::nullopt;
+        if (QAction *annotated = menu->findChild<QAction *>(actionName(ExportFormat::annotatedContract)))
+            annotated->setEnabled(source && !source->contractText.trimmed().isEmpty());
+    });
     m_button->setMenu(menu);
 
     m_busy->setObjectName(u"exportProgressBar"_s);
