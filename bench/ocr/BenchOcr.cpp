@@ -11,7 +11,7 @@
 // on both alike; medians are printed. The command is also run as the runner runs its helpers (two
 // at a time, OMP_THREAD_LIMIT=1), to show where the difference comes from.
 
-#include "ScanFixtures.h"
+#include "support/ScanFixtures.h"
 
 #include "recognition/PageImage.h"
 #include "recognition/ScanDetector.h"
