@@ -49,13 +49,21 @@ PdfTextExtractor::Result PdfTextExtractor::extract(const QString &path)
     const int pageCount = document->numPages();
     for (int index = 0; index < pageCount; ++index) {
         const std::unique_ptr<Poppler::Page> page = document->page(index);
-        if (!page)
-            continue;
-        QString text = pageText(*page);
-        if (!text.isEmpty())
-            pages.append(std::move(text));
+        if (page)
+            pages.append(pageText(*page));
     }
-    if (pages.isEmpty())
+    QString text = joinPages(pages);
+    if (text.isEmpty())
         return {Outcome::noText, {}};
-    return {Outcome::text, pages.join(u"\n\n"_s)};
+    return {Outcome::text, std::move(text)};
+}
+
+QString PdfTextExtractor::joinPages(const QStringList &pageTexts)
+{
+    QStringList pages;
+    for (const QString &text : pageTexts) {
+        if (!text.isEmpty())
+            pages.append(text);
+    }
+    return pages.join(u"\n\n"_s);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Poppler {
 class Page;
@@ -27,4 +28,7 @@ public:
     // One page's text, trimmed, taken from its whole visible area as extract() takes it; for
     // callers that hold the poppler page already (the scan detector, for one).
     static QString pageText(const Poppler::Page &page);
+    // The document's text from its pages' texts as extract() makes it: pages without text
+    // skipped, the rest joined by one empty line. Empty when no page has text.
+    static QString joinPages(const QStringList &pageTexts);
 };

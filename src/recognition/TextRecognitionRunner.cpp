@@ -1,5 +1,6 @@
 #include "recognition/TextRecognitionRunner.h"
 
+#include "documents/PdfTextExtractor.h"
 #include "recognition/PageImage.h"
 
 #include <QCoreApplication>
@@ -57,9 +58,9 @@ QString TextRecognitionRunner::helperBesideApplication()
     return QDir(QCoreApplication::applicationDirPath()).filePath(u"pactora-ocr"_s);
 }
 
-bool TextRecognitionRunner::isAvailable() const
+bool TextRecognitionRunner::canRun(const QString &helperPath)
 {
-    const QFileInfo helper(m_helperPath);
+    const QFileInfo helper(helperPath);
     return helper.isFile() && helper.isExecutable();
 }
 
@@ -289,8 +290,8 @@ void TextRecognitionRunner::finish()
         return;
     }
     try {
-        result.document =
-            m_loader.documentFromText(DocumentKind::pdf, pages.join(u"\n\n"_s), run->maxEstimatedTokenCount);
+        result.document = m_loader.documentFromText(DocumentKind::pdf, PdfTextExtractor::joinPages(pages),
+                                                    run->maxEstimatedTokenCount);
     } catch (const ReviewError &error) {
         Q_EMIT failed(error);
         return;

@@ -67,7 +67,9 @@ public:
     // put it.
     static QString helperBesideApplication();
     // Whether the helper exists and can be run: offer recognition only then.
-    bool isAvailable() const;
+    bool isAvailable() const { return canRun(m_helperPath); }
+    // Whether the helper at `helperPath` exists and can be run, before any runner is made.
+    static bool canRun(const QString &helperPath);
 
     // Recognises the image pages of `assessment` (made by ScanDetector for this file). A run in
     // progress is cancelled first. Ends in exactly one of finished() or failed(), unless cancelled;

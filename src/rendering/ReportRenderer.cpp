@@ -4,7 +4,6 @@
 #include "rendering/ReportPage.h"
 #include "rendering/WebPageEnvironment.h"
 
-#include <QJsonDocument>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -101,27 +100,23 @@ void ReportRenderer::poll()
     const quint64 generation = m_generation;
     const Step step = m_step;
     const QString script = (step == Step::loading ? ReportPage::statusScript : ReportPage::blocksScript).toString();
-    m_page->runJavaScript(
-        script, [this, self = QPointer<ReportRenderer>(this), generation, step](const QVariant &value) {
-            if (!self || generation != m_generation)
-                return;
-            m_asking = false;
-            if (step != m_step)
-                return;
-            if (step == Step::loading && value.toString() == u"ready"_s) {
-                m_poll->stop();
-                m_step = Step::idle;
-                Q_EMIT ready();
-            } else if (step == Step::blocks && !value.toString().isEmpty()) {
-                m_poll->stop();
-                m_step = Step::idle;
-                const QJsonObject document = QJsonDocument::fromJson(value.toString().toUtf8()).object();
-                if (document.contains(u"blocks"_s))
-                    Q_EMIT blocksReady(document);
-                else
-                    fail(failureText());
-            }
-        });
+    m_page->runJavaScript(script,
+                          [this, self = QPointer<ReportRenderer>(this), generation, step](const QVariant &value) {
+                              if (!self || generation != m_generation)
+                                  return;
+                              m_asking = false;
+                              if (step != m_step)
+                                  return;
+                              if (step == Step::loading && value.toString() == u"ready"_s) {
+                                  m_poll->stop();
+                                  m_step = Step::idle;
+                                  Q_EMIT ready();
+                              } else if (step == Step::blocks && !value.toString().isEmpty()) {
+                                  m_poll->stop();
+                                  m_step = Step::idle;
+                                  Q_EMIT blocksReady(value.toString());
+                              }
+                          });
 }
 
 void ReportRenderer::fail(const QString &message)

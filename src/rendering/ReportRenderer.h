@@ -3,7 +3,6 @@
 #include "reporting/ReportContent.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -30,14 +29,15 @@ public:
     void load(const ReportContent &content);
     // The loaded page as an A4 PDF: pdfReady(bytes).
     void printPdf();
-    // The loaded page as ReportDocument JSON: blocksReady(json).
+    // The loaded page as ReportDocument JSON: blocksReady(json), the text as the page made it
+    // (large with the diagram's picture in it: the caller parses it on a worker).
     void readBlocks();
     void cancel();
 
 Q_SIGNALS:
     void ready();
     void pdfReady(const QByteArray &pdf);
-    void blocksReady(const QJsonObject &document);
+    void blocksReady(const QString &json);
     // In the interface language.
     void failed(const QString &message);
 

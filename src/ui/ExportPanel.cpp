@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QToolButton>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -45,7 +44,7 @@ ExportPanel::ExportPanel(WebPageEnvironment &environment, std::function<std::opt
     , m_source(std::move(source))
     , m_openFolder(std::move(openFolder))
     , m_exporter(new ReportExporter(environment, this))
-    , m_button(new QToolButton(this))
+    , m_button(new QPushButton(this))
     , m_busy(new QProgressBar(this))
     , m_status(UiStyle::label(QString(), UiStyle::Text::caption, this, true))
     , m_cancel(new QPushButton(this))
@@ -61,8 +60,6 @@ ExportPanel::ExportPanel(WebPageEnvironment &environment, std::function<std::opt
 
     m_button->setObjectName(u"exportButton"_s);
     m_button->setIcon(Icons::icon(u"square.and.arrow.down.on.square"_s, QPalette::ButtonText));
-    m_button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_button->setPopupMode(QToolButton::InstantPopup);
     m_texts.text(m_button, {u"导出"_s, u"Export"_s});
     auto *menu = new QMenu(m_button);
     menu->setObjectName(u"exportMenu"_s);
@@ -78,6 +75,8 @@ ExportPanel::ExportPanel(WebPageEnvironment &environment, std::function<std::opt
         if (QAction *annotated = menu->findChild<QAction *>(actionName(ExportFormat::annotatedContract)))
             annotated->setEnabled(source && !source->contractText.trimmed().isEmpty());
     });
+    // A push button with a menu: a click and the screen reader's press and show-menu actions all
+    // open it (a tool button in instant-popup mode answers neither accessible action).
     m_button->setMenu(menu);
 
     m_busy->setObjectName(u"exportProgressBar"_s);

@@ -13,7 +13,6 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class QToolButton;
 class ReportExporter;
 class WebPageEnvironment;
 
@@ -49,7 +48,7 @@ private:
     std::function<std::optional<ExportSource>()> m_source;
     std::function<void(const QUrl &)> m_openFolder;
     ReportExporter *m_exporter;
-    QToolButton *m_button;
+    QPushButton *m_button;
     QProgressBar *m_busy;
     QLabel *m_status;
     QPushButton *m_cancel;

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -90,9 +92,16 @@ void ReportExporter::located(const QList<FindingRow> &rows)
                 m_renderer->readBlocks();
         });
         connect(m_renderer, &ReportRenderer::pdfReady, this, &ReportExporter::write);
-        connect(m_renderer, &ReportRenderer::blocksReady, this, [this](const QJsonObject &json) {
+        connect(m_renderer, &ReportRenderer::blocksReady, this, [this](const QString &json) {
+            // The blocks carry the diagram's picture (about half a megabyte of text): parsed, like
+            // the document is written, on the worker.
             onWorker<std::optional<QByteArray>>(
-                [json] { return DocxWriter::write(ReportDocument::fromJson(json)); },
+                [json]() -> std::optional<QByteArray> {
+                    const QJsonObject document = QJsonDocument::fromJson(json.toUtf8()).object();
+                    if (!document.contains(u"blocks"_s))
+                        return std::nullopt; // the page could not read itself back
+                    return DocxWriter::write(ReportDocument::fromJson(document));
+                },
                 [this](const std::optional<QByteArray> &docx) {
                     if (docx)
                         write(*docx);

@@ -32,7 +32,7 @@ void DocumentRecognition::offer(const QString &pdfPath, const ScanAssessment &as
                                 const DocumentLoader &loader, std::optional<qint64> limit)
 {
     clear();
-    if (!assessment.offersRecognition() || !TextRecognitionRunner(helperPath).isAvailable())
+    if (!assessment.offersRecognition() || !TextRecognitionRunner::canRun(helperPath))
         return;
     m_pdfPath = pdfPath;
     m_assessment = assessment;

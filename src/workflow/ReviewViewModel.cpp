@@ -3,6 +3,7 @@
 #include "appstate/AppState.h"
 #include "core/L.h"
 #include "documents/DocumentLoader.h"
+#include "documents/PdfTextExtractor.h"
 #include "engine/FailureText.h"
 #include "engine/ReviewService.h"
 #include "recognition/ScanDetector.h"
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <exception>
+#include <new>
 #include <variant>
 
 using namespace Qt::StringLiterals;
@@ -32,12 +34,16 @@ struct Preparation {
     std::optional<ScanAssessment> scan;
 };
 
-PreparationOutcome readDocument(const DocumentLoader &loader, const QString &path, std::optional<qint64> limit)
+// Runs a read, turning what it throws into an outcome.
+template <typename Read> PreparationOutcome outcomeOf(Read read)
 {
     try {
-        return loader.loadDocument(path, limit);
+        return read();
     } catch (const ReviewError &error) {
         return error;
+    } catch (const std::bad_alloc &) {
+        // A file too large for the memory left is a read failure, as the loader reports it.
+        return ReviewError::fileReadFailed();
     } catch (...) {
         return failureText(std::current_exception());
     }
@@ -58,9 +64,20 @@ Preparation prepare(const DocumentLoader &loader, const QString &path, std::opti
     // Taken before the read: a file changed while it is read does not count as the one read.
     const QFileInfo before(path);
     Preparation preparation{{}, {path, before.size(), before.lastModified()}, std::nullopt};
-    preparation.outcome = readDocument(loader, path, limit);
-    if (path.endsWith(u".pdf"_s, Qt::CaseInsensitive) && mayHavePicturePages(preparation.outcome))
+    // A PDF's pages are read once: the scan check takes every page's text as the loader takes it,
+    // and the document is made from those texts as the loader makes it. A file the check cannot
+    // open (missing, damaged, locked) is left to the loader, which says why.
+    if (before.isFile() && path.endsWith(u".pdf"_s, Qt::CaseInsensitive))
         preparation.scan = ScanDetector::assess(path);
+    if (const std::optional<ScanAssessment> &scan = preparation.scan) {
+        preparation.outcome = outcomeOf([&] {
+            return loader.documentFromText(DocumentKind::pdf, PdfTextExtractor::joinPages(scan->pageTexts), limit);
+        });
+    } else {
+        preparation.outcome = outcomeOf([&] { return loader.loadDocument(path, limit); });
+    }
+    if (!mayHavePicturePages(preparation.outcome))
+        preparation.scan.reset();
     return preparation;
 }
 

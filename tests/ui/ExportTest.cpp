@@ -5,6 +5,7 @@
 #include "ui/ExportPanel.h"
 #include "ui/ReportExporter.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QToolButton>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -61,15 +62,32 @@ public:
 
     ExportPanel *panel() const { return find<ExportPanel>(u"exportPanel"_s); }
 
-    // Export as a person does: the format from the Export menu, the path typed into Qt's save
-    // dialog; waits for the panel to say where the file went.
+    // Export as a person does: the Export button's menu opened through the button's accessible
+    // action (what a screen reader does), the format's entry clicked, the path typed into Qt's
+    // save dialog; waits for the panel to say where the file went.
     QString exportThroughDialog(const QString &actionName, const QString &fileName)
     {
-        auto *action = find<QToolButton>(u"exportButton"_s)->menu()->findChild<QAction *>(actionName);
+        auto *button = find<QPushButton>(u"exportButton"_s);
+        QMenu *menu = button->menu();
+        QAction *action = menu->findChild<QAction *>(actionName);
         EXPECT_NE(action, nullptr) << actionName.toStdString();
         if (!action)
             return {};
-        action->trigger();
+        // The open menu runs its own loop until an entry is chosen: the click comes from a timer.
+        QTimer clicker;
+        clicker.setInterval(20);
+        QObject::connect(&clicker, &QTimer::timeout, menu, [&] {
+            if (!menu->isVisible())
+                return;
+            clicker.stop();
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        });
+        clicker.start();
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        EXPECT_TRUE(
+            accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        EXPECT_FALSE(menu->isVisible());
         const QString path = out + u'/' + fileName;
         EXPECT_TRUE(FileDialogDriver::choose(path));
         EXPECT_TRUE(waitUntil([&] { return !panel()->exporter().isRunning(); }));
