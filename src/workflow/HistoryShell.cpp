@@ -156,7 +156,16 @@ void HistoryShell::synchronizeActiveRecord()
     }
     if (m_selectedRecordID) {
         if (const std::optional<HistoryRecord> record = findRecord(*m_selectedRecordID)) {
-            applyRecordIfNeeded(*record);
+            // The history changed under the entry shown (a save, a rename, a new entry not yet
+            // selected): a file the user has picked since is kept; only choosing an entry shows
+            // it again.
+            const bool sameEntry = m_activeRecord && m_activeRecord->id == record->id;
+            const bool filePicked = m_reviewViewModel.status().kind() == ReviewStatus::Kind::idle &&
+                                    m_reviewViewModel.selectedFileURL().has_value();
+            if (sameEntry && filePicked)
+                setActiveRecord(*record);
+            else
+                applyRecordIfNeeded(*record);
             return;
         }
     }

@@ -209,6 +209,30 @@ TEST_F(HistoryShellTest, newReviewKeepsAFilePreparedWhileIdle)
     EXPECT_EQ(viewModel().selectedFileName(), u"lease.txt"_s);
 }
 
+// With a finished review shown, the user clicks New Review and picks a file before the new entry
+// has come back from the history store; or the history changes under the entry shown (a rename)
+// after a file was picked. Either way the picked file stays: only choosing an entry shows it.
+TEST_F(HistoryShellTest, aFilePickedWhileTheHistoryChangesStaysPicked)
+{
+    const HistoryRecord old = completedRecord(u"old.pdf"_s, 10);
+    show({old});
+    ASSERT_EQ(viewModel().status().kind(), ReviewStatus::Kind::success);
+    QCoro::Task<> creating = shell->startNewReview();
+    pick(file(u"lease.txt"_s, "租金"));
+    QCoro::waitFor(std::move(creating));
+    ASSERT_EQ(shell->activeRecord()->status, HistoryRecord::Status::draft);
+    EXPECT_EQ(viewModel().selectedFileName(), u"lease.txt"_s);
+    EXPECT_TRUE(viewModel().loadedDocument());
+
+    shell->setSelectedRecordID(old.id);
+    ASSERT_EQ(viewModel().status().kind(), ReviewStatus::Kind::success);
+    pick(file(u"other.txt"_s, "押金"));
+    QCoro::waitFor(history().updateTitle(old.id, u"旧合同"_s));
+    EXPECT_EQ(viewModel().selectedFileName(), u"other.txt"_s);
+    EXPECT_TRUE(viewModel().loadedDocument());
+    EXPECT_EQ(shell->activeRecord()->title, u"旧合同"_s);
+}
+
 TEST_F(HistoryShellTest, aFilePickedBeforeTheEmptyHistoryIsReadStillLoads)
 {
     show();
