@@ -47,6 +47,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSize>
@@ -261,9 +262,10 @@ public:
                 readPageTimings(renderer->findChild<QWebEnginePage *>());
             });
             connect(renderer, &ReportRenderer::pdfReady, this, [this] { m_run.outputAt = msSince(m_timer); });
-            connect(renderer, &ReportRenderer::blocksReady, this, [this](const QJsonObject &document) {
+            connect(renderer, &ReportRenderer::blocksReady, this, [this](const QString &json) {
                 m_run.outputAt = msSince(m_timer);
-                noteImage(document[u"blocks"_s].toArray());
+                // Read after the moment is taken: the exporter parses the blocks on its worker.
+                noteImage(QJsonDocument::fromJson(json.toUtf8()).object()[u"blocks"_s].toArray());
             });
         });
         return QObject::eventFilter(watched, event);

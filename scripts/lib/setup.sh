@@ -13,7 +13,7 @@ PACTORA_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs
   xvfb xauth dbus dbus-x11 gnome-keyring
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-noto-color-emoji fonts-noto-mono
   poppler-utils docx2txt zip qpdf tesseract-ocr
   libreoffice-writer-nogui python3-docx
 )
@@ -49,11 +49,14 @@ install_web_libraries() {
   fi
 }
 
-# build_tree DIR [cmake options...]: configures once, then builds incrementally.
+# build_tree DIR [cmake options...]: configures when the tree is new or its options changed, then
+# builds incrementally.
 build_tree() {
   local dir="$1"; shift
-  if [ ! -f "$dir/build.ninja" ]; then
+  local stamp="$dir/.pactora-options"
+  if [ ! -f "$dir/build.ninja" ] || [ "$*" != "$(cat "$stamp" 2>/dev/null)" ]; then
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    printf '%s' "$*" >"$stamp"
   fi
   cmake --build "$dir" -- -j"$(nproc)" | grep -vE '^(\[[0-9]+/[0-9]+\]|-- )' || true
   [ "${PIPESTATUS[0]}" -eq 0 ]
