@@ -1,5 +1,7 @@
 #include "findings/MarkdownTableText.h"
 
+#include "findings/EmphasisMarks.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -59,18 +61,17 @@ QString plainCellText(const QString &cell)
     thread_local const QRegularExpression lineBreak(u"<br\\s*/?>"_s, QRegularExpression::CaseInsensitiveOption);
     thread_local const QRegularExpression code(u"`+([^`]*)`+"_s);
     thread_local const QRegularExpression strongOrStrike(u"\\*\\*|__|~~"_s);
-    // A single * or _ only marks emphasis when it hugs the words it wraps, so that "5 * 3" and
-    // snake_case survive.
-    thread_local const QRegularExpression starEmphasis(u"(?<![\\w*\\\\])\\*(?=\\S)(.+?)(?<=\\S)\\*(?![\\w*])"_s);
-    thread_local const QRegularExpression underscoreEmphasis(u"(?<![\\w\\\\])_(?=\\S)(.+?)(?<=\\S)_(?!\\w)"_s);
     thread_local const QRegularExpression escape(u"\\\\([!-/:-@\\[-`{-~])"_s);
 
     QString text = cell;
     text.replace(lineBreak, u"\n"_s);
     text.replace(code, u"\\1"_s);
     text.replace(strongOrStrike, QString());
-    text.replace(starEmphasis, u"\\1"_s);
-    text.replace(underscoreEmphasis, u"\\1"_s);
+    // A single * or _ only marks emphasis when it hugs the words it wraps, so that "5 * 3" and
+    // snake_case survive; paired by a scanner, since a lazy expression with look-arounds takes
+    // quadratic time on a long cell of unpaired marks.
+    text = EmphasisMarks::withoutPairs(text, u'*');
+    text = EmphasisMarks::withoutPairs(text, u'_');
     text.replace(u"&nbsp;"_s, u" "_s);
     text.replace(u"&lt;"_s, u"<"_s);
     text.replace(u"&gt;"_s, u">"_s);
