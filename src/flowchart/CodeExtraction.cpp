@@ -8,14 +8,9 @@ using namespace Qt::StringLiterals;
 namespace CodeExtraction {
 namespace {
 
-struct Fence {
-    QChar mark;
-    qsizetype length = 0;
-    QString info;
-};
-
-// A fence line: three or more backticks or tildes, then an optional info word ("mermaid").
-std::optional<Fence> fenceOf(QStringView line)
+// The info word of a fence line ("mermaid", or empty for a bare fence): three or more backticks
+// or tildes, then an optional word. Nothing when the line is no fence.
+std::optional<QString> fenceInfo(QStringView line)
 {
     const QStringView t = line.trimmed();
     if (t.size() < 3 || (t[0] != u'`' && t[0] != u'~'))
@@ -25,13 +20,7 @@ std::optional<Fence> fenceOf(QStringView line)
         ++n;
     if (n < 3)
         return std::nullopt;
-    return Fence{t[0], n, t.mid(n).trimmed().toString().toLower()};
-}
-
-bool closes(const Fence &open, QStringView line)
-{
-    const auto fence = fenceOf(line);
-    return fence && fence->mark == open.mark && fence->length >= open.length && fence->info.isEmpty();
+    return t.mid(n).trimmed().toString().toLower();
 }
 
 bool startsWithWord(QStringView line, QStringView word)
@@ -70,7 +59,9 @@ QStringList trimmedBlankEnds(QStringList lines)
     return lines;
 }
 
-// Code taken without a closing fence around it: the prose after the last statement goes.
+// The prose after the last statement goes, whether a fence closed the code or not: the repaired
+// code carries no fence, so its next repair can only judge the lines themselves, and both must
+// end at the same line.
 QStringList withoutTrailingProse(QStringList lines)
 {
     while (!lines.isEmpty() && !looksLikeCode(lines.last()))
@@ -78,7 +69,8 @@ QStringList withoutTrailingProse(QStringList lines)
     return lines;
 }
 
-// From the first header on; before it only comments and directives ("%%{init…}%%") are code.
+// From the first header on; before it only comments and directives ("%%{init…}%%") are code,
+// and the blank lines among them stay where they are (the header a repair adds comes after them).
 QStringList fromHeader(const QStringList &lines)
 {
     qsizetype header = -1;
@@ -95,7 +87,8 @@ QStringList fromHeader(const QStringList &lines)
     }
     QStringList kept;
     for (qsizetype i = 0; i < header; ++i) {
-        if (lines[i].trimmed().startsWith(u"%%"))
+        const QString t = lines[i].trimmed();
+        if (t.isEmpty() || t.startsWith(u"%%"))
             kept.append(lines[i]);
     }
     return kept + lines.mid(header);
@@ -104,26 +97,43 @@ QStringList fromHeader(const QStringList &lines)
 struct Block {
     QStringList lines;
     QString info;
-    bool closed = false;
 };
 
+// A fence line is never code. A bare one closes the open block whatever its mark or length (models
+// close "````" with "```", or "~~~" with "```"); one with an info word opens the next block, also
+// when the model never closed the one before.
 QList<Block> fencedBlocks(const QStringList &lines)
 {
     QList<Block> blocks;
-    std::optional<Fence> open;
+    bool open = false;
     for (const QString &line : lines) {
-        if (!open) {
-            open = fenceOf(line);
+        const auto info = fenceInfo(line);
+        if (!info) {
             if (open)
-                blocks.append(Block{{}, open->info, false});
-        } else if (closes(*open, line)) {
-            blocks.last().closed = true;
-            open.reset();
+                blocks.last().lines.append(line);
+        } else if (open && info->isEmpty()) {
+            open = false;
         } else {
-            blocks.last().lines.append(line);
+            blocks.append(Block{{}, *info});
+            open = true;
         }
     }
     return blocks;
+}
+
+QStringList withoutFenceLines(QStringList lines)
+{
+    lines.removeIf([](const QString &line) { return fenceInfo(line).has_value(); });
+    return lines;
+}
+
+bool holdsText(const Block &block)
+{
+    for (const QString &line : block.lines) {
+        if (!line.trimmed().isEmpty())
+            return true;
+    }
+    return false;
 }
 
 bool holdsFlowchart(const Block &block)
@@ -165,12 +175,19 @@ bool looksLikeCode(QStringView line)
     }
     if (hasLinkMark(t))
         return true;
-    if (hasSentencePunctuation(t))
-        return false;
     // A node on its own: one word, perhaps with a shape ("甲方[甲方签约]"); prose has spaces
-    // between words or sentence punctuation.
+    // between words or sentence punctuation. A label may hold any punctuation ("E[争议：仲裁]"),
+    // so only what stands outside the shape is read for it.
+    static const QRegularExpression opener(u"[\\[\\(\\{（【>]"_s);
+    const qsizetype shape = t.indexOf(opener);
+    qsizetype shapeEnd = t.size() - 1;
+    while (shapeEnd > shape && !QStringView(u"])}）】").contains(t[shapeEnd]))
+        --shapeEnd;
+    const bool shaped = shape > 0 && shapeEnd > shape;
+    if (shaped ? hasSentencePunctuation(t.left(shape)) || hasSentencePunctuation(t.mid(shapeEnd + 1))
+               : hasSentencePunctuation(t))
+        return false;
     const qsizetype space = t.indexOf(u' ');
-    const qsizetype shape = t.indexOf(QRegularExpression(u"[\\[\\(\\{（【>]"_s));
     return space < 0 || (shape > 0 && shape < space);
 }
 
@@ -182,7 +199,7 @@ QStringList codeLines(const QString &answer)
     const QList<Block> blocks = fencedBlocks(lines);
     const Block *chosen = nullptr;
     for (const Block &block : blocks) {
-        if (!chosen && block.info.startsWith(u"mermaid"))
+        if (!chosen && block.info.startsWith(u"mermaid") && holdsText(block))
             chosen = &block;
     }
     for (const Block &block : blocks) {
@@ -193,14 +210,7 @@ QStringList codeLines(const QString &answer)
         if (!chosen && holdsCode(block))
             chosen = &block;
     }
-    QStringList code;
-    if (chosen) {
-        code = fromHeader(chosen->lines);
-        if (!chosen->closed)
-            code = withoutTrailingProse(code);
-    } else {
-        code = withoutTrailingProse(fromHeader(lines));
-    }
+    QStringList code = withoutTrailingProse(fromHeader(chosen ? chosen->lines : withoutFenceLines(lines)));
     code = trimmedBlankEnds(code);
     // A lone word is no evidence of a diagram ("好的"); a header or a link is.
     bool anyCode = false;

@@ -365,6 +365,28 @@ private:
             edit(open + 1, close, LabelText::quoted(text));
     }
 
+    // Where a barred label starts when one follows the opening dashes and no arrow end follows
+    // its closing bar ("--|合格| B", but not "--|是|-->").
+    std::optional<qsizetype> labelWithoutHead(qsizetype q, const QRegularExpression &endRe) const
+    {
+        while (q < s.size() && s[q].isSpace())
+            ++q;
+        if (q >= s.size() || !isBar(s[q]))
+            return std::nullopt;
+        qsizetype after = q + 1;
+        while (after < s.size() && !isBar(s[after]))
+            ++after;
+        if (after >= s.size())
+            return std::nullopt;
+        ++after;
+        while (after < s.size() && s[after].isSpace())
+            ++after;
+        if (endRe.match(s, after, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+                .hasMatch())
+            return std::nullopt;
+        return q;
+    }
+
     // "-- text -->", "== text ==>", "-. text .->": the text runs to the arrow that ends it.
     bool textLink(qsizetype textStart, QChar kind)
     {
@@ -372,6 +394,15 @@ private:
         static const QRegularExpression thickEnd(u"==+[=>ox]"_s);
         static const QRegularExpression dotEnd(u"\\.+-[>ox]?"_s);
         const QRegularExpression &endRe = kind == u'-' ? dashEnd : kind == u'=' ? thickEnd : dotEnd;
+        if (kind == u'-') {
+            if (const auto bar = labelWithoutHead(textStart, endRe)) {
+                // "--|合格| B" (or with full-width bars) has no arrow head at all: the model meant
+                // "-->|合格| B". The label itself is read as any barred label after a link.
+                edit(p, *bar, s[p] == u'<' ? u"<-->"_s : u"-->"_s);
+                p = *bar;
+                return true;
+            }
+        }
         const auto end = endRe.match(s, textStart);
         if (!end.hasMatch())
             return false;

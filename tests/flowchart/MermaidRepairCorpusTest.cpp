@@ -1,5 +1,6 @@
 #include "flowchart/CodeExtraction.h"
 #include "flowchart/MermaidRepair.h"
+#include "flowchart/QStringPrinting.h"
 #include "flowchart/RepairCorpus.h"
 
 #include <QHash>
@@ -15,17 +16,6 @@ const QList<RepairCase> &corpus()
 {
     static const QList<RepairCase> cases = loadRepairCorpus(QStringLiteral(PACTORA_FLOWCHART_CORPUS));
     return cases;
-}
-
-// Every text that must parse as it is: the valid diagrams and every expected repair.
-QList<std::pair<QString, QString>> parsingTexts()
-{
-    QList<std::pair<QString, QString>> texts;
-    for (const RepairCase &c : corpus()) {
-        if (c.expected)
-            texts.append({c.name, *c.expected});
-    }
-    return texts;
 }
 
 // The words of a line (runs of letters and digits), counted, so that quoting, escaping and
@@ -74,18 +64,18 @@ TEST(MermaidRepairCorpus, EachAnswerGivesItsExpectedCode)
     }
 }
 
-TEST(MermaidRepairCorpus, CodeThatParsesComesBackUnchanged)
-{
-    for (const auto &[name, text] : parsingTexts())
-        EXPECT_EQ(MermaidRepair::repaired(text).value_or(u"<nothing>"_s), text) << name.toStdString();
-}
-
-TEST(MermaidRepairCorpus, RepairingTwiceChangesNothingMore)
+// Repairing is idempotent over every case: an expected or valid code comes back unchanged, and
+// the repair of an answer repairs to itself. A repair that treats its own output differently from
+// the answer it came from (a fence it dropped, a line it judged by the fence around it) shows here.
+TEST(MermaidRepairCorpus, RepairingAgainChangesNothing)
 {
     for (const RepairCase &c : corpus()) {
-        const auto once = MermaidRepair::repaired(c.input);
-        if (once) {
-            EXPECT_EQ(MermaidRepair::repaired(*once).value_or(u"<nothing>"_s), *once) << c.name.toStdString();
+        SCOPED_TRACE(c.name.toStdString());
+        if (c.expected) {
+            EXPECT_EQ(MermaidRepair::repaired(*c.expected).value_or(u"<nothing>"_s), *c.expected);
+        }
+        if (const auto once = MermaidRepair::repaired(c.input)) {
+            EXPECT_EQ(MermaidRepair::repaired(*once).value_or(u"<nothing>"_s), *once);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "flowchart/MermaidRepair.h"
+#include "flowchart/QStringPrinting.h"
 
 #include <QStringList>
 
