@@ -128,6 +128,12 @@ int main(int argc, char **argv)
     if (arguments.size() == 3 && arguments[1] == u"--measure-memory")
         return measureMemory(arguments[2]);
 
+#ifndef __OPTIMIZE__
+    // The Debug test tree builds this benchmark too; there our code runs unoptimised while the
+    // tools it is compared with do not, which roughly doubles the DOCX ratio.
+    std::printf("warning: built without optimisation: ratios are only meaningful from a Release tree\n");
+#endif
+
     const QString folder = arguments.size() > 1 ? arguments[1] : QString::fromUtf8(PACTORA_BENCH_GENERATED_DIR);
     const QString pdf = folder + u"/contract-300-pages.pdf"_s;
     const QString docx = folder + u"/contract-2mb.docx"_s;

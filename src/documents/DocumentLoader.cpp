@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <new>
 
 using namespace Qt::StringLiterals;
@@ -23,13 +24,31 @@ QString fileExtension(const QString &path)
     return dot < 0 ? QString() : name.sliced(dot + 1).toString();
 }
 
-// "\r\n" and lone "\r" (old Mac files) both become "\n".
+// "\r\n" and lone "\r" (old Mac files) both become "\n", in one pass over the text in place.
+// Not QString::replace: it shifts the whole rest of the text once per 1,024 matches, so a file
+// with Windows line endings costs time growing with the square of its size (a 20 MB contract
+// spent longer there than in decoding).
 QString normalizeLineEndings(QString text)
 {
-    if (!text.contains(u'\r'))
+    qsizetype from = text.indexOf(u'\r');
+    if (from < 0)
         return text;
-    text.replace(u"\r\n"_s, u"\n"_s);
-    text.replace(u'\r', u'\n');
+    QChar *units = text.data();
+    const qsizetype size = text.size();
+    qsizetype to = from;
+    while (from < size) {
+        // units[from] is a '\r': it ends a line, together with a '\n' right after it.
+        units[to++] = u'\n';
+        ++from;
+        if (from < size && units[from] == u'\n')
+            ++from;
+        const qsizetype nextReturn = QStringView(units + from, size - from).indexOf(u'\r');
+        const qsizetype end = nextReturn < 0 ? size : from + nextReturn;
+        std::copy(units + from, units + end, units + to); // to <= from: a forward copy is safe
+        to += end - from;
+        from = end;
+    }
+    text.truncate(to);
     return text;
 }
 

@@ -93,6 +93,30 @@ TEST(DocumentLoader, plainTextLineEndingsBecomeLineFeeds)
     EXPECT_EQ(load(documentFixture(u"cr.txt"_s)).text, u"Line one\nLine two\n\nLine four"_s);
 }
 
+TEST(DocumentLoader, mixedLineEndingsEachBecomeOneLineFeed)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"a\r\nb"_s, u"a\nb"_s},         {u"a\rb"_s, u"a\nb"_s},
+        {u"a\r\r\nb"_s, u"a\n\nb"_s},     {u"a\n\rb"_s, u"a\n\nb"_s},
+        {u"a\r\n\r\nb"_s, u"a\n\nb"_s},   {u"a\r\r\rb"_s, u"a\n\n\nb"_s},
+        {u"a\r\n\n\rb"_s, u"a\n\n\nb"_s}, {u"\U0001F600\r\n\U0001F600\r"_s, u"\U0001F600\n\U0001F600"_s},
+    };
+    const DocumentLoader loader;
+    for (const auto &[raw, expected] : cases)
+        EXPECT_EQ(loader.documentFromText(DocumentKind::plainText, raw).text, expected) << qPrintable(expected);
+
+    // Far more line ends than one pass of a batched replace takes, of every kind, in one text.
+    QString raw;
+    QString expected;
+    const QString ends[] = {u"\r\n"_s, u"\r"_s, u"\n"_s, u"\r\r\n"_s};
+    for (int line = 0; line < 5000; ++line) {
+        const QString text = u"Clause "_s + QString::number(line);
+        raw += text + ends[line % 4];
+        expected += text + (line % 4 == 3 ? u"\n\n"_s : u"\n"_s);
+    }
+    EXPECT_EQ(loader.documentFromText(DocumentKind::plainText, raw).text, expected.trimmed());
+}
+
 TEST(DocumentLoader, extensionIsMatchedInAnyLetterCase)
 {
     ScratchFolder folder;
