@@ -40,8 +40,8 @@ struct ContractAnnotation {
 
 enum class AnnotationFailure {
     none,
-    // The original is not a Word document this can read (not a zip, no readable body, not
-    // UTF-8, Strict OOXML): make a new document instead.
+    // The original is not a Word document this can read (not a zip, no readable body, a part
+    // in an encoding not known here, Strict OOXML): make a new document instead.
     unreadableOriginal,
     // The original's text is not the contract text given (the file changed since it was read):
     // make a new document instead.

@@ -4,6 +4,7 @@
 #include "reporting/XmlTagScanner.h"
 #include "reporting/XmlText.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -29,22 +30,102 @@ QString relationship(const QString &prefix, const QString &id, const QString &ty
            "\" Target=\""_L1 + XmlText::escaped(target) + "\"/>"_L1;
 }
 
+// UTF-16 by its byte order mark (taken off the data), or by the first two characters of a
+// declaration without one ("<?", which XML requires of a part that has no mark).
+std::optional<QStringConverter::Encoding> utf16(QByteArrayView &data)
+{
+    if (data.startsWith(QByteArrayView("\xFF\xFE", 2)) && !data.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))) {
+        data = data.sliced(2);
+        return QStringConverter::Utf16LE;
+    }
+    if (data.startsWith(QByteArrayView("\xFE\xFF", 2))) {
+        data = data.sliced(2);
+        return QStringConverter::Utf16BE;
+    }
+    if (data.startsWith(QByteArrayView("<\0?\0", 4)))
+        return QStringConverter::Utf16LE;
+    if (data.startsWith(QByteArrayView("\0<\0?", 4)))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
+// The encoding name of the XML declaration at the start, upper case; empty when there is none.
+QByteArray declaredEncoding(QByteArrayView data)
+{
+    static const QRegularExpression declaration(
+        u"^<\\?xml\\s[^?>]*?\\bencoding\\s*=\\s*([\"'])([A-Za-z][A-Za-z0-9._-]*)\\1"_s);
+    // The declaration is short; the rest of the part never matters here.
+    const QString start = QString::fromLatin1(data.first(std::min<qsizetype>(data.size(), 256)));
+    const QRegularExpressionMatch match = declaration.match(start);
+    return match.hasMatch() ? match.captured(2).toLatin1().toUpper() : QByteArray();
+}
+
+// Every byte decoded; nothing when the decoder does not know the encoding or a byte sequence is
+// invalid in it. (Qt's UTF-16 decoder replaces a broken unit silently: see hasUnpairedSurrogate.)
+std::optional<QString> decodeStrictly(QStringDecoder decoder, QByteArrayView data)
+{
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder.decode(data);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+bool hasUnpairedSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// The text with its declaration saying UTF-8, as it is written back.
+QString declaringUtf8(const QString &text)
+{
+    static const QRegularExpression encoding(u"^(<\\?xml\\s[^?>]*?\\bencoding\\s*=\\s*)([\"'])[^\"']*\\2"_s);
+    QString changed = text;
+    changed.replace(encoding, u"\\1\\2UTF-8\\2"_s);
+    return changed;
+}
+
 } // namespace
 
 std::optional<XmlPart> decode(const std::optional<QByteArray> &bytes)
 {
     if (!bytes)
         return std::nullopt;
-    XmlPart part;
     QByteArrayView data(*bytes);
+    XmlPart part;
+    QStringDecoder decoder;
+    bool utf8 = false;
     if (data.startsWith("\xEF\xBB\xBF")) {
         part.byteOrderMark = data.first(3).toByteArray();
         data = data.sliced(3);
+        utf8 = true;
+    } else if (const std::optional<QStringConverter::Encoding> unicode = utf16(data)) {
+        if (data.size() % 2 != 0)
+            return std::nullopt;
+        decoder = QStringDecoder(*unicode, QStringConverter::Flag::Stateless);
+    } else {
+        // Bytes that read as ASCII up to the declaration: its name decides, UTF-8 when it has none.
+        const QByteArray name = declaredEncoding(data);
+        utf8 = name.isEmpty() || name == "UTF-8" || name == "UTF8";
+        // A part naming UTF-16 or UTF-32 that reads as ASCII is not what it says: the decoder
+        // stays invalid.
+        if (!utf8 && !name.startsWith("UTF-16") && !name.startsWith("UTF-32") && !name.startsWith("UCS"))
+            decoder = QStringDecoder(name.constData(), QStringConverter::Flag::Stateless);
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    part.text = decoder.decode(data);
-    if (decoder.hasError())
+    if (utf8)
+        decoder = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    std::optional<QString> text = decodeStrictly(std::move(decoder), data);
+    if (!text || hasUnpairedSurrogate(*text))
         return std::nullopt;
+    // Written back as UTF-8, the part must say so; a UTF-8 part stays exactly as it was.
+    part.text = utf8 ? *std::move(text) : declaringUtf8(*text);
     return part;
 }
 

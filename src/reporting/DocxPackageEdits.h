@@ -11,7 +11,9 @@
 // when missing, and what the annotator needs to know from them.
 namespace DocxPackageEdits {
 
-// A part's XML as text, and the byte order mark it had, to be written back the same way.
+// A part's XML as text, and the UTF-8 byte order mark it had, to be written back the same way.
+// A part that came in another encoding goes back in UTF-8: its declaration was changed to say so
+// when it was decoded.
 struct XmlPart {
     QString text;
     QByteArray byteOrderMark;
@@ -19,7 +21,10 @@ struct XmlPart {
     QByteArray bytes() const { return byteOrderMark + text.toUtf8(); }
 };
 
-// Word writes its parts in UTF-8; a part in any other encoding is not edited (nothing).
+// Word writes its parts in UTF-8, but XML lets a part be in any encoding its byte order mark
+// (UTF-16) or its declaration (encoding="windows-1252", "GB18030" …) names, and other programs
+// use that. The part decoded as it says; nothing when it names an encoding not known here, or
+// its bytes are not valid in it.
 std::optional<XmlPart> decode(const std::optional<QByteArray> &bytes);
 
 // word/_rels/document.xml.rels: the ids in use and the target of the comments relationship.

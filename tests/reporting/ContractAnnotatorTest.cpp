@@ -1,11 +1,14 @@
+#include "EncodedXml.h"
 #include "QStringPrinting.h"
 #include "ReportingTestSupport.h"
 
 #include "documents/DocumentLoader.h"
 #include "reporting/ContractAnnotator.h"
+#include "reporting/ZipPackage.h"
 
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +229,66 @@ TEST_F(ContractAnnotatorTest, copyOfADocxLibreOfficeWrote)
         {u"跨格式\n跨格式：理由与建议"_s, u"甲方应于收到发票后三十日内支付全部货款"_s},
         {u"English\nEnglish：理由与建议"_s, u"the goods within 30 days of"_s}};
     EXPECT_EQ(anchors(flatOdf(copy)), expected);
+}
+
+// A DOCX another program wrote in UTF-16 (with its byte order mark) or in windows-1252 (what
+// that lacks as character references): its body, content types, relationships and styles. The
+// copy reads exactly like the same file in UTF-8, in docx2txt and the application's loader, with
+// nothing turned into U+FFFD, and LibreOffice finds the comments on their quotes.
+TEST_F(ContractAnnotatorTest, copyOfADocxInAnotherEncoding)
+{
+    QFile file(path(u"contract.docx"_s));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray contract = file.readAll();
+    const QStringList parts{u"word/document.xml"_s, u"[Content_Types].xml"_s, u"word/_rels/document.xml.rels"_s,
+                            u"word/styles.xml"_s};
+    // The same contract, in UTF-8 and in the encoding, with characters beyond ASCII that
+    // windows-1252 holds.
+    const auto variant = [&](const QByteArray &encoding) {
+        ZipPackage zip(contract);
+        for (const QString &part : parts) {
+            QString xml = QString::fromUtf8(*zip.read(part, 1 << 24));
+            xml.replace(u"The Supplier"_s, u"The café’s “Supplier”"_s);
+            zip.write(part, encoding.isEmpty() ? xml.toUtf8() : encodedXml(xml, encoding));
+        }
+        return writeFile(*s_dir, u"encoded-"_s + QString::fromLatin1(encoding) + u".docx"_s, *zip.finish());
+    };
+    const QString utf8 = variant({});
+    const QString text = DocumentLoader().loadDocument(utf8).text;
+    ASSERT_TRUE(text.contains(u"The café’s “Supplier” shall deliver"_s));
+    const ToolRun expectedText = runTool(u"docx2txt"_s, {utf8, u"-"_s});
+    ASSERT_TRUE(expectedText.ok) << expectedText.problem.toStdString();
+
+    for (const QByteArray encoding : {"UTF-16LE", "windows-1252"}) {
+        SCOPED_TRACE(encoding.toStdString());
+        const QString original = variant(encoding);
+        // The application reads such a file as it is (its XML reader follows the declaration).
+        EXPECT_EQ(DocumentLoader().loadDocument(original).text, text);
+        ContractAnnotation request = annotation(text);
+        QFile encoded(original);
+        ASSERT_TRUE(encoded.open(QIODevice::ReadOnly));
+        request.originalDocx = encoded.readAll();
+        request.comments = {quoting(text, u"café’s “Supplier” shall deliver"_s, u"供方"_s),
+                            quoting(text, u"收到发票后三十日内"_s, u"粗体"_s)};
+        const QString copy = write(u"encoded-commented-"_s + QString::fromLatin1(encoding) + u".docx"_s,
+                                   ContractAnnotator::annotate(request));
+
+        const QString loaded = DocumentLoader().loadDocument(copy).text;
+        EXPECT_EQ(loaded, text);
+        EXPECT_FALSE(loaded.contains(QChar::ReplacementCharacter));
+        // docx2txt reads UTF-8 only, and leaves character references as they are (the Chinese
+        // of the windows-1252 file): the copy reads as the UTF-8 file does, bar those.
+        const ToolRun copyText = runTool(u"docx2txt"_s, {copy, u"-"_s});
+        ASSERT_TRUE(copyText.ok) << copyText.problem.toStdString();
+        QString read = QString::fromUtf8(copyText.output);
+        static const QRegularExpression reference(u"&#x([0-9a-f]+);"_s);
+        for (QRegularExpressionMatch m = reference.match(read); m.hasMatch(); m = reference.match(read))
+            read.replace(m.capturedStart(), m.capturedLength(), QChar(m.captured(1).toUInt(nullptr, 16)));
+        EXPECT_EQ(read, QString::fromUtf8(expectedText.output));
+        const QMap<QString, QString> expected{{u"供方\n供方：理由与建议"_s, u"café’s “Supplier” shall deliver"_s},
+                                              {u"粗体\n粗体：理由与建议"_s, u"收到发票后三十日内"_s}};
+        EXPECT_EQ(anchors(flatOdf(copy)), expected);
+    }
 }
 
 // A file that has comments of its own keeps them; the new ones get ids of their own and the
