@@ -153,3 +153,17 @@ void AppState::setTemplates(const QList<RequirementTemplate> &templates)
     m_templates = templates;
     Q_EMIT templatesChanged();
 }
+
+void AppState::saveTemplates(const QList<RequirementTemplate> &templates)
+{
+    setTemplates(templates);
+    writeTemplates();
+}
+
+void AppState::writeTemplates()
+{
+    if (const std::optional<QString> error = m_templateStore->save(m_templates))
+        m_templatesSaveRetry.failed(*error);
+    else
+        m_templatesSaveRetry.succeeded();
+}

@@ -6,6 +6,7 @@
 #include "engine/ReviewService.h"
 #include "persistence/CredentialsStorage.h"
 #include "persistence/HistoryController.h"
+#include "persistence/SaveRetry.h"
 #include "persistence/SettingsStore.h"
 #include "persistence/TemplateStore.h"
 
@@ -71,6 +72,10 @@ public:
 
     const QList<RequirementTemplate> &templates() const { return m_templates; }
     void setTemplates(const QList<RequirementTemplate> &templates);
+    // Sets the list and writes it to the templates file. A failed write keeps the list and is
+    // retried (templatesSaveRetry()) until one succeeds.
+    void saveTemplates(const QList<RequirementTemplate> &templates);
+    SaveRetry &templatesSaveRetry() { return m_templatesSaveRetry; }
 
     SettingsStore &settingsStore() const { return *m_settingsStore; }
     CredentialsStorage &credentialsStorage() const { return *m_credentialsStorage; }
@@ -95,6 +100,7 @@ private:
     AppState() = default;
     QCoro::Task<> loadCredentials();
     void finishLoadingCredentials(const std::optional<Credentials> &loaded);
+    void writeTemplates();
 
     // Owned only when the defaults were built; declared first so they outlive the services.
     std::unique_ptr<QSettings> m_defaults;
@@ -113,4 +119,5 @@ private:
     bool m_isLoadingCredentials = false;
     bool m_isShowingSettings = false;
     QList<RequirementTemplate> m_templates;
+    SaveRetry m_templatesSaveRetry{[this] { writeTemplates(); }};
 };

@@ -1,5 +1,7 @@
 #include "core/AppPaths.h"
 
+#include "core/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,9 +46,15 @@ QList<Preparation::CopyFailure> migrateLegacyFilesIfNeeded()
         const QString to = target + u'/' + fileName;
         if (!exists(from) || exists(to))
             continue;
+        // Through the one atomic writer: a copy cut short (a full disk) must not stand at the
+        // path as if it were the user's history, and the data stays private like our own files.
         QFile source(from);
-        if (!source.copy(to))
+        if (!source.open(QIODevice::ReadOnly)) {
             failures.append({fileName, source.errorString()});
+            continue;
+        }
+        if (const std::optional<QString> error = AtomicFile::write(to, source.readAll(), {AtomicFile::ownerOnly, {}}))
+            failures.append({fileName, *error});
     }
     return failures;
 }

@@ -26,6 +26,18 @@ ReviewError ReviewError::serviceError(const QString &message)
     return e;
 }
 
+ReviewError ReviewError::serviceErrorPointingToSettings(const QString &message)
+{
+    ReviewError e = serviceError(message);
+    e.m_pointsToSettings = true;
+    return e;
+}
+
+bool ReviewError::pointsToSettings() const
+{
+    return m_pointsToSettings || m_kind == Kind::missingAPIKey || m_kind == Kind::invalidAPIEndpoint;
+}
+
 QString ReviewError::errorDescription() const
 {
     switch (m_kind) {

@@ -1,6 +1,8 @@
 #include "engine/ReviewPipeline.h"
 
+#include "core/L.h"
 #include "engine/FailureText.h"
+#include "engine/ServiceErrorMapper.h"
 #include "engine/ServiceStatusError.h"
 #include "engine/TransportError.h"
 
@@ -68,6 +70,48 @@ bool endsTheReview(const std::exception_ptr &error)
     } catch (...) {
     }
     return false;
+}
+
+namespace {
+
+// "bad key" as it came, or "HTTP 401" for the fixed text of a status without a message; without
+// its closing full stop, which the sentence around it brings.
+QString serviceMessage(const ServiceStatusError &error)
+{
+    QString message = error.text().trimmed();
+    if (message.isEmpty() || message == ServiceErrorMapper::httpStatusError(error.httpStatus).text())
+        return u"HTTP "_s + QString::number(error.httpStatus);
+    while (message.endsWith(u'。') || message.endsWith(u'.'))
+        message.chop(1);
+    return message;
+}
+
+} // namespace
+
+ReviewError reviewEndingError(const std::exception_ptr &error, bool anyStageAnswered)
+{
+    const QString outcome = anyStageAnswered ? L::text(u"审核已停止。"_s, u"The review was stopped."_s)
+                                             : L::text(u"所有阶段均未完成。"_s, u"None of the stages was completed."_s);
+    try {
+        std::rethrow_exception(error);
+    } catch (const ServiceStatusError &statusError) {
+        const QString said = L::text(u"模型服务拒绝了请求：%1。"_s, u"The model service refused the request: %1. "_s)
+                                 .arg(serviceMessage(statusError));
+        // No credit (402) is mended at the service, not in the settings.
+        return statusError.httpStatus == 402 ? ReviewError::serviceError(said + outcome)
+                                             : ReviewError::serviceErrorPointingToSettings(said + outcome);
+    } catch (const ReviewError &reviewError) {
+        return reviewError;
+    } catch (const TransportError &transportError) {
+        QString description = transportError.description.trimmed();
+        while (description.endsWith(u'。') || description.endsWith(u'.'))
+            description.chop(1);
+        return ReviewError::serviceErrorPointingToSettings(
+            L::text(u"无法连接模型服务：%1。"_s, u"The model service could not be reached: %1. "_s).arg(description) +
+            outcome);
+    } catch (...) {
+    }
+    return ReviewError::serviceError(outcome);
 }
 
 } // namespace ReviewPipeline

@@ -38,6 +38,12 @@ QString joinDetailedFindings(const QStringList &auditAnswers);
 // answer, a dropped connection) fails that stage alone, which can be sent again.
 bool endsTheReview(const std::exception_ptr &error);
 
+// The failure that ends the whole review (see endsTheReview), said once for the review rather than
+// under whichever stage answered first: "模型服务拒绝了请求：<the service's message>。所有阶段均未完成。"
+// or "无法连接模型服务：…"; "审核已停止。" in place of the last sentence once a stage had answered.
+// No key and a bad address stay as they are. A refusal the settings can mend points to them.
+ReviewError reviewEndingError(const std::exception_ptr &error, bool anyStageAnswered);
+
 // Sends the prompt of one stage request at stageTemperature and returns the trimmed answer, or
 // throws like ReviewService::sendRequest. It is never called after the review has ended.
 using SendStage = std::function<QCoro::Task<QString>(Stage stage, QString prompt, CancellationToken cancellation)>;

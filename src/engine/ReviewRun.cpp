@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using Stage = ReviewPipeline::Stage;
 
@@ -114,10 +116,11 @@ void ReviewRun::take(Stage stage, const QString &answer, const std::exception_pt
         if (ReviewPipeline::endsTheReview(failure)) {
             m_outcome = Outcome::failed;
             m_cancellation.cancel();
+            const ReviewError reviewError = ReviewPipeline::reviewEndingError(failure, anyStageAnswered());
             const QPointer<ReviewRun> self(this);
             Q_EMIT stageChanged(stage);
             if (self)
-                Q_EMIT failed(error);
+                Q_EMIT failed(reviewError);
             return;
         }
         Q_EMIT stageChanged(stage);
@@ -139,6 +142,12 @@ void ReviewRun::take(Stage stage, const QString &answer, const std::exception_pt
     Q_EMIT stageChanged(stage);
     if (self && m_outcome == Outcome::running && allStagesDone())
         send(Stage::summary);
+}
+
+bool ReviewRun::anyStageAnswered() const
+{
+    return std::any_of(m_stages.begin(), m_stages.end(),
+                       [](const StageProgress &stage) { return stage.state == StageProgress::State::done; });
 }
 
 bool ReviewRun::allStagesDone() const

@@ -99,6 +99,7 @@ private:
     QCoro::Task<> sendAndTake(Stage stage, QString prompt, CancellationToken cancellation);
     void take(Stage stage, const QString &answer, const std::exception_ptr &failure);
     bool allStagesDone() const;
+    bool anyStageAnswered() const;
     QString promptOf(Stage stage) const;
     ReviewResult assembledResult() const;
     QString detailedFindings() const;

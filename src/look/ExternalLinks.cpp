@@ -1,6 +1,7 @@
 #include "look/ExternalLinks.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +36,19 @@ Opener systemOpener()
 {
     return [](const QUrl &url) {
         if (mayOpen(url))
+            QDesktopServices::openUrl(url);
+    };
+}
+
+bool mayOpenFolder(const QUrl &url)
+{
+    return url.isValid() && url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir();
+}
+
+Opener folderOpener()
+{
+    return [](const QUrl &url) {
+        if (mayOpenFolder(url))
             QDesktopServices::openUrl(url);
     };
 }

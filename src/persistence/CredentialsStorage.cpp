@@ -1,6 +1,7 @@
 #include "persistence/CredentialsStorage.h"
 
 #include "core/AppPaths.h"
+#include "core/AtomicFile.h"
 #include "persistence/FileStorage.h"
 
 #include <QCoroSignal>
@@ -61,7 +62,7 @@ std::optional<QString> settleInKeyring(const QString &fileURL, const QString &ma
     if (!AppPaths::exists(markerURL)) {
         const QByteArray text = "The API key of PactoraReview is kept in the desktop keyring. Older "
                                 "credentials.json files are no longer read.\n";
-        if (std::optional<QString> error = FileStorage::writeAtomically(markerURL, text, FileStorage::ownerOnly))
+        if (std::optional<QString> error = AtomicFile::write(markerURL, text, {AtomicFile::ownerOnly, {}}))
             return error;
     }
     return removeFileIfPresent(fileURL);

@@ -13,6 +13,7 @@ using namespace Qt::StringLiterals;
 HistoryController::HistoryController(std::unique_ptr<HistoryStore> store, QObject *parent)
     : QObject(parent)
     , m_store(store ? std::move(store) : std::make_unique<HistoryStore>())
+    , m_saveRetry([this] { (void)persist(); })
 {
     m_firstLoad.start();
     QTimer::singleShot(0, this, [this] { (void)loadFromDisk(); });
@@ -161,6 +162,13 @@ QCoro::Task<> HistoryController::persist()
     }
     // The copy is taken now; later changes are written by their own saves.
     QCoro::Task<std::optional<QString>> saving = m_store->save(m_records);
-    co_await saving;
-    // A failed save is dropped on purpose: the list keeps the change, the file its old content.
+    const std::optional<QString> failure = co_await saving;
+    if (!self)
+        co_return;
+    // Saves end in the order they were asked for, so the last one to end speaks for the file.
+    // The list keeps the change either way; the file keeps its last good content.
+    if (failure)
+        m_saveRetry.failed(*failure);
+    else
+        m_saveRetry.succeeded();
 }

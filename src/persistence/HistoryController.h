@@ -2,6 +2,7 @@
 
 #include "core/Records.h"
 #include "persistence/HistoryStore.h"
+#include "persistence/SaveRetry.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -14,8 +15,9 @@
 
 // The review history as the interface sees it: every entry, newest change first. Each operation
 // changes `records` on the UI thread at once and then writes the whole list through the store,
-// waiting for the write without blocking the thread. No operation reports a failure: a save that
-// fails leaves the file as it was and the list as changed.
+// waiting for the write without blocking the thread. A save that fails leaves the file as it was
+// and the list as changed; saveRetry() keeps its reason for the window to show and saves again
+// every 30 seconds (and on the next change) until a save succeeds.
 class HistoryController : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,8 @@ public:
 
     const QList<HistoryRecord> &records() const { return m_records; }
     HistoryStore &store() const { return *m_store; }
+    // Whether the list on screen is in the file, and if not, why.
+    SaveRetry &saveRetry() { return m_saveRetry; }
 
     // Replaces the list with the stored one; on failure the list stays as it is.
     QCoro::Task<> loadFromDisk();
@@ -56,6 +60,7 @@ private:
 
     std::unique_ptr<HistoryStore> m_store;
     QList<HistoryRecord> m_records;
+    SaveRetry m_saveRetry;
     // Finished when the first load has ended, however it ended. Saves asked for before that
     // wait for it, so an early save can never replace a history that was not read yet.
     QPromise<void> m_firstLoad;

@@ -1,6 +1,7 @@
 #include "persistence/HistoryStore.h"
 
 #include "core/AppPaths.h"
+#include "core/AtomicFile.h"
 #include "core/RecordJson.h"
 #include "persistence/FileStorage.h"
 
@@ -83,7 +84,7 @@ std::optional<QString> HistoryStore::saveNow(const QList<HistoryRecord> &records
     const auto produce = [&](const std::function<bool(QByteArrayView)> &write) {
         RecordJson::writeHistory(records, write);
     };
-    if (std::optional<QString> error = FileStorage::writeAtomically(m_fileURL, produce, FileStorage::ownerOnly))
+    if (std::optional<QString> error = AtomicFile::write(m_fileURL, produce, {AtomicFile::ownerOnly, {}}))
         return error;
     m_fileState = FileState::readable;
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "persistence/TemplateStore.h"
 
 #include "core/AppPaths.h"
+#include "core/AtomicFile.h"
 #include "core/RecordJson.h"
 #include "persistence/FileStorage.h"
 
@@ -28,7 +29,7 @@ std::optional<QString> writeTemplates(const QString &path, const QList<Requireme
         if (std::optional<QString> error = FileStorage::moveUnreadableFileAside(path))
             return error;
     }
-    return FileStorage::writeAtomically(path, RecordJson::encodeTemplates(templates));
+    return AtomicFile::write(path, RecordJson::encodeTemplates(templates));
 }
 
 } // namespace
@@ -48,11 +49,13 @@ QList<RequirementTemplate> TemplateStore::load() const
     return readTemplates(m_fileURL).value_or(QList<RequirementTemplate>());
 }
 
-void TemplateStore::save(const QList<RequirementTemplate> &templates) const
+std::optional<QString> TemplateStore::save(const QList<RequirementTemplate> &templates) const
 {
-    if (const std::optional<QString> error = writeTemplates(m_fileURL, templates)) {
+    std::optional<QString> error = writeTemplates(m_fileURL, templates);
+    if (error) {
         const QByteArray line = (u"TemplateStore save error: "_s + *error + u'\n').toUtf8();
         std::fputs(line.constData(), stdout);
         std::fflush(stdout);
     }
+    return error;
 }

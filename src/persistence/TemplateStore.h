@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Keeps the requirement templates in "templates.json" in the application folder. Small and
 // written whole, so it works synchronously on the UI thread.
 class TemplateStore
@@ -18,9 +20,10 @@ public:
 
     // The stored list; empty when the file is missing or cannot be read. Never fails.
     QList<RequirementTemplate> load() const;
-    // Writes the whole list atomically. A failure is written as one line to standard output;
-    // the file then keeps its previous content.
-    void save(const QList<RequirementTemplate> &templates) const;
+    // Writes the whole list atomically. A failure is also written as one line to standard
+    // output; the file then keeps its previous content. Returns the failure's description, or
+    // nothing when the list is on disk.
+    std::optional<QString> save(const QList<RequirementTemplate> &templates) const;
 
 private:
     QString m_fileURL;

@@ -39,7 +39,7 @@ QString actionName(ExportFormat format)
 } // namespace
 
 ExportPanel::ExportPanel(WebPageEnvironment &environment, std::function<std::optional<ExportSource>()> source,
-                         std::function<void(const QUrl &)> openFolder, QWidget *parent)
+                         ExternalLinks::Opener openFolder, QWidget *parent)
     : QWidget(parent)
     , m_source(std::move(source))
     , m_openFolder(std::move(openFolder))

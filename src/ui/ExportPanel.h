@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/ExternalLinks.h"
 #include "look/LanguageTexts.h"
 #include "ui/ReportExport.h"
 
@@ -24,9 +25,9 @@ class ExportPanel : public QWidget
     Q_OBJECT
 public:
     // `source` gives what to export at the moment the user asks (nothing when no result is shown);
-    // `openFolder` opens a folder in the desktop's file manager.
+    // `openFolder` opens a folder in the desktop's file manager (ExternalLinks::folderOpener()).
     ExportPanel(WebPageEnvironment &environment, std::function<std::optional<ExportSource>()> source,
-                std::function<void(const QUrl &)> openFolder, QWidget *parent = nullptr);
+                ExternalLinks::Opener openFolder, QWidget *parent = nullptr);
 
     ReportExporter &exporter() const { return *m_exporter; }
     // Starts the export to `path` directly, as the save dialog does once the user chose it.
@@ -46,7 +47,7 @@ private:
 
     LanguageTexts m_texts;
     std::function<std::optional<ExportSource>()> m_source;
-    std::function<void(const QUrl &)> m_openFolder;
+    ExternalLinks::Opener m_openFolder;
     ReportExporter *m_exporter;
     QPushButton *m_button;
     QProgressBar *m_busy;

@@ -1,5 +1,6 @@
 #include "ui/ReportExporter.h"
 
+#include "core/AtomicFile.h"
 #include "core/L.h"
 #include "rendering/ReportRenderer.h"
 #include "reporting/DocxWriter.h"
@@ -11,7 +12,6 @@
 #include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
@@ -113,21 +113,26 @@ void ReportExporter::located(const QList<FindingRow> &rows)
         return;
     }
     case ExportFormat::annotatedContract: {
+        // Every text of the document (headings, comment labels) is chosen here, on the UI
+        // thread, in the language of the moment; the worker only reads the file and writes.
         const ExportSource source = m_source;
+        const ContractAnnotation annotation = ReportExport::annotation(source, rows, std::nullopt);
+        const QString failure = L::text(u"批注版合同未能生成。"_s, u"The annotated contract could not be made."_s);
         onWorker<AnnotatedContract>(
-            [source, rows] {
-                const std::optional<QByteArray> original = unchangedOriginal(source);
-                AnnotatedContract made = ContractAnnotator::annotate(ReportExport::annotation(source, rows, original));
+            [source, annotation] {
+                ContractAnnotation onCopy = annotation;
+                onCopy.originalDocx = unchangedOriginal(source);
+                AnnotatedContract made = ContractAnnotator::annotate(onCopy);
                 // The user's file no longer matches the text the review read: a new document.
-                if (original && made.failure != AnnotationFailure::none)
-                    made = ContractAnnotator::annotate(ReportExport::annotation(source, rows, std::nullopt));
+                if (onCopy.originalDocx && made.failure != AnnotationFailure::none)
+                    made = ContractAnnotator::annotate(annotation);
                 return made;
             },
-            [this](const AnnotatedContract &made) {
+            [this, failure](const AnnotatedContract &made) {
                 if (made.failure == AnnotationFailure::none)
                     write(made.docx);
                 else
-                    fail(L::text(u"批注版合同未能生成。"_s, u"The annotated contract could not be made."_s));
+                    fail(failure);
             });
         return;
     }
@@ -151,40 +156,23 @@ std::optional<QByteArray> ReportExporter::unchangedOriginal(const ExportSource &
     return bytes;
 }
 
-std::optional<QString> ReportExporter::writeAtomically(const QString &path, const QByteArray &bytes,
-                                                       const std::atomic<bool> *cancelled)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return writeFailure(path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return writeFailure(path, reason);
-    }
-    if (cancelled && cancelled->load()) {
-        file.cancelWriting();
-        return std::nullopt;
-    }
-    if (!file.commit())
-        return writeFailure(path, file.errorString());
-    return std::nullopt;
-}
-
 void ReportExporter::write(const QByteArray &bytes)
 {
     const QString path = m_path;
     const auto cancelled = m_cancelled;
-    onWorker<std::optional<QString>>([path, bytes, cancelled] { return writeAtomically(path, bytes, cancelled.get()); },
-                                     [this](const std::optional<QString> &failure) {
-                                         if (failure) {
-                                             fail(*failure);
-                                             return;
-                                         }
-                                         const QString path = m_path;
-                                         end();
-                                         Q_EMIT finished(path);
-                                     });
+    onWorker<std::optional<QString>>(
+        [path, bytes, cancelled] {
+            return AtomicFile::write(path, bytes, {std::nullopt, [cancelled] { return cancelled->load(); }});
+        },
+        [this](const std::optional<QString> &reason) {
+            const QString path = m_path;
+            if (reason) {
+                fail(writeFailure(path, *reason));
+                return;
+            }
+            end();
+            Q_EMIT finished(path);
+        });
 }
 
 void ReportExporter::fail(const QString &message)

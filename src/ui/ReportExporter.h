@@ -17,8 +17,9 @@ class WebPageEnvironment;
 
 // Runs one export at a time: the findings located on a worker, the report page drawn and
 // printed (PDF) or read back as blocks (Word), the Word files and the annotated contract written
-// on a worker, and the file put in place atomically (QSaveFile: written beside the chosen path and
-// renamed over it at the end), so that a cancelled or failed export leaves nothing at the path.
+// on a worker, and the file put in place by the one atomic writer (AtomicFile: written beside the
+// chosen path and renamed over it at the end), so that a cancelled or failed export leaves
+// nothing at the path. Every text is chosen on the UI thread, never on a worker.
 // Ends in exactly one of finished(), failed() or cancelled(). No nested event loops.
 class ReportExporter : public QObject
 {
@@ -36,10 +37,6 @@ public:
     // The user's DOCX as it was read, when it is still at its path with the same size and
     // modification time; nothing otherwise (gone, changed, not a DOCX). Blocking.
     static std::optional<QByteArray> unchangedOriginal(const ExportSource &source);
-    // Writes `bytes` to `path` atomically; the failure text in the interface language, or
-    // nothing. Stops short of replacing the file when `cancelled` is set. Blocking.
-    static std::optional<QString> writeAtomically(const QString &path, const QByteArray &bytes,
-                                                  const std::atomic<bool> *cancelled = nullptr);
 
 Q_SIGNALS:
     void finished(const QString &path);

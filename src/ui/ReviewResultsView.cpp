@@ -3,6 +3,7 @@
 #include "appstate/AppState.h"
 #include "core/L.h"
 #include "findingsview/FindingsView.h"
+#include "look/ExternalLinks.h"
 #include "look/Icons.h"
 #include "look/UiStyle.h"
 #include "rendering/MarkdownWebView.h"
@@ -20,7 +21,6 @@
 #include "workflow/ReviewViewModel.h"
 
 #include <QButtonGroup>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -146,8 +146,7 @@ QWidget *ReviewResultsView::buildResultsPage()
     titleRow->addWidget(m_texts.text(UiStyle::label(QString(), UiStyle::Text::title3, m_finishedHeader),
                                      {u"审核完成"_s, u"Review completed"_s}));
     m_exportPanel = new ExportPanel(
-        m_environment, [this] { return exportSource(); }, [](const QUrl &folder) { QDesktopServices::openUrl(folder); },
-        m_finishedHeader);
+        m_environment, [this] { return exportSource(); }, ExternalLinks::folderOpener(), m_finishedHeader);
     titleRow->addWidget(m_exportPanel, 1);
     finished->addLayout(titleRow);
     m_headerDocument = UiStyle::label(QString(), UiStyle::Text::caption, m_finishedHeader, true);
@@ -161,6 +160,13 @@ QWidget *ReviewResultsView::buildResultsPage()
     connect(m_runningHeader, &RunningReviewHeader::stopRequested, this, [this] {
         if (m_viewModel)
             m_viewModel->stopReview();
+    });
+    connect(m_runningHeader, &RunningReviewHeader::retryFailedRequested, this, [this] {
+        for (ResultTab tab : ResultTabs::all()) {
+            const auto stage = ResultTabs::stage(tab);
+            if (m_viewModel && stage && progressOf(tab).state == StageProgress::State::failed)
+                m_viewModel->retryStage(*stage);
+        }
     });
     header->contentLayout()->addWidget(m_runningHeader);
     column->addWidget(header);
@@ -313,7 +319,7 @@ void ReviewResultsView::showStatus()
         const ReviewError &error = *status.error();
         m_failureText->setText(
             StatusTexts::errorText(error, L::text(u"发生未知错误。"_s, u"An unknown error occurred."_s)));
-        m_settingsButton->setVisible(error.kind() == ReviewError::Kind::missingAPIKey);
+        m_settingsButton->setVisible(error.pointsToSettings());
         m_repairWhenFinished.reset();
         m_pages->setCurrentIndex(failurePage);
         break;
@@ -391,13 +397,17 @@ void ReviewResultsView::refreshRunningHeader()
         return;
     int done = 0;
     int outputs = 0;
+    QList<ResultTab> failed;
     for (ResultTab tab : ResultTabs::all()) {
         if (!ResultTabs::stage(tab))
             continue;
         ++outputs;
-        done += progressOf(tab).state == StageProgress::State::done ? 1 : 0;
+        const StageProgress::State state = progressOf(tab).state;
+        done += state == StageProgress::State::done ? 1 : 0;
+        if (state == StageProgress::State::failed)
+            failed.append(tab);
     }
-    m_runningHeader->setReview(*m_viewModel->status().documentName(), done, outputs);
+    m_runningHeader->setReview(*m_viewModel->status().documentName(), done, outputs, failed);
 }
 
 void ReviewResultsView::tick()

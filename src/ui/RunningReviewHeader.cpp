@@ -19,6 +19,9 @@ RunningReviewHeader::RunningReviewHeader(QWidget *parent)
     , m_progress(new QProgressBar(this))
     , m_count(UiStyle::label(QString(), UiStyle::Text::caption, this, true))
     , m_stop(new QPushButton(this))
+    , m_failedRow(new QWidget(this))
+    , m_failedText(UiStyle::label(QString(), UiStyle::Text::headline, m_failedRow))
+    , m_retryFailed(new QPushButton(m_failedRow))
 {
     setObjectName(u"runningReviewHeader"_s);
     m_title->setObjectName(u"resultsLoadingLabel"_s);
@@ -47,6 +50,24 @@ RunningReviewHeader::RunningReviewHeader(QWidget *parent)
     progressRow->addWidget(m_count);
     progressRow->addStretch(1);
     column->addLayout(progressRow);
+
+    m_failedRow->setObjectName(u"failedStagesRow"_s);
+    m_failedText->setObjectName(u"failedStagesText"_s);
+    UiStyle::setTextColour(m_failedText, UiStyle::orange());
+    m_retryFailed->setObjectName(u"retryFailedStagesButton"_s);
+    m_retryFailed->setIcon(Icons::icon(u"arrow.clockwise"_s));
+    connect(m_retryFailed, &QPushButton::clicked, this, &RunningReviewHeader::retryFailedRequested);
+    auto *failedLayout = new QHBoxLayout(m_failedRow);
+    failedLayout->setContentsMargins(0, 0, 0, 0);
+    failedLayout->setSpacing(10);
+    auto *warning = new QLabel(m_failedRow);
+    warning->setPixmap(Icons::icon(u"exclamationmark.triangle.fill"_s, UiStyle::orange()).pixmap(16, 16));
+    failedLayout->addWidget(warning);
+    failedLayout->addWidget(m_failedText);
+    failedLayout->addWidget(m_retryFailed);
+    failedLayout->addStretch(1);
+    m_failedRow->hide();
+    column->addWidget(m_failedRow);
     m_texts.bind(m_stop, [this] {
         m_stop->setText(L::text(u"停止审核"_s, u"Stop Review"_s));
         m_stop->setToolTip(L::text(u"放弃本次审核并取消所有请求"_s, u"Give up this review and cancel every request"_s));
@@ -55,11 +76,12 @@ RunningReviewHeader::RunningReviewHeader(QWidget *parent)
     });
 }
 
-void RunningReviewHeader::setReview(const QString &documentName, int done, int total)
+void RunningReviewHeader::setReview(const QString &documentName, int done, int total, const QList<ResultTab> &failed)
 {
     m_documentName = documentName;
     m_done = done;
     m_total = total;
+    m_failed = failed;
     retranslate();
 }
 
@@ -72,4 +94,10 @@ void RunningReviewHeader::retranslate()
     m_count->setText(StageTexts::doneCount(m_done, m_total));
     m_progress->setAccessibleName(L::text(u"审核进度"_s, u"Review progress"_s));
     m_progress->setAccessibleDescription(m_count->text());
+    m_failedText->setText(StageTexts::failedHeadline(m_failed));
+    m_failedText->setAccessibleName(m_failedText->text());
+    m_retryFailed->setText(StageTexts::retryFailedLabel(m_failed));
+    m_retryFailed->setAccessibleName(m_retryFailed->text());
+    m_retryFailed->setAccessibleDescription(m_failedText->text());
+    m_failedRow->setVisible(!m_failed.isEmpty());
 }

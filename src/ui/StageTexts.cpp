@@ -104,4 +104,18 @@ QString doneCount(int done, int total)
     return L::text(u"已完成 %1/%2 项"_s, u"%1 of %2 done"_s).arg(done).arg(total);
 }
 
+QString failedHeadline(const QList<ResultTab> &failed)
+{
+    if (failed.isEmpty())
+        return {};
+    if (failed.size() == 1)
+        return L::text(u"%1失败"_s, u"%1 failed"_s).arg(ResultTabs::title(failed.constFirst()));
+    return L::text(u"%1 个阶段失败"_s, u"%1 stages failed"_s).arg(failed.size());
+}
+
+QString retryFailedLabel(const QList<ResultTab> &failed)
+{
+    return failed.size() > 1 ? L::text(u"全部重试"_s, u"Retry All"_s) : L::text(u"重试此阶段"_s, u"Retry this stage"_s);
+}
+
 } // namespace StageTexts

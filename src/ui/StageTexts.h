@@ -24,4 +24,9 @@ QString detail(const StageProgress &progress, Clock::time_point now = Clock::now
 // "已完成 2/6 项" / "2 of 6 done".
 QString doneCount(int done, int total);
 
+// The running header's word on failed stages: "基础审核失败" for one, "2 个阶段失败" for several;
+// empty for none. The button beside it: "重试此阶段" or "全部重试".
+QString failedHeadline(const QList<ResultTab> &failed);
+QString retryFailedLabel(const QList<ResultTab> &failed);
+
 } // namespace StageTexts

@@ -150,8 +150,7 @@ void TemplateManager::writeList(const QList<RequirementTemplate> &list)
 {
     if (!m_appState)
         return;
-    m_appState->setTemplates(list);
-    m_appState->templateStore().save(list);
+    m_appState->saveTemplates(list);
 }
 
 QList<RequirementTemplate> TemplateManager::templates() const

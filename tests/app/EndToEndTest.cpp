@@ -1,6 +1,7 @@
 #include "app/PactoraReviewApp.h"
 #include "conversation/ConversationView.h"
 #include "conversation/ConversationViewModel.h"
+#include "core/AppPaths.h"
 #include "core/L.h"
 #include "persistence/CredentialsStorage.h"
 #include "persistence/SettingsStore.h"
@@ -13,6 +14,7 @@
 #include "settings/SettingsSheetView.h"
 #include "support/FakeChatService.h"
 #include "support/FileDialogDriver.h"
+#include "support/FullFilesystem.h"
 #include "support/ScanFixtures.h"
 #include "support/TempHome.h"
 #include "ui/HistoryShellView.h"
@@ -25,6 +27,7 @@
 #include <QCoroTask>
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -436,12 +439,61 @@ TEST_F(EndToEnd, aStageFailingOnceIsRetriedAloneAndARefusedKeyEndsTheReview)
     ASSERT_TRUE(WebTest::waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::failure; }));
     auto *failure = find<QLabel>(u"resultsFailureText"_s);
     EXPECT_TRUE(failure->isVisible());
-    EXPECT_TRUE(failure->text().endsWith(u"阶段失败：Authentication Fails"_s)) << failure->text().toStdString();
+    EXPECT_EQ(failure->text(), u"模型服务拒绝了请求：Authentication Fails。所有阶段均未完成。"_s);
     EXPECT_TRUE(find<QPushButton>(u"retryButton"_s)->isVisible());
-    EXPECT_FALSE(find<QPushButton>(u"failureSettingsButton"_s)->isVisible());
+    EXPECT_TRUE(find<QPushButton>(u"failureSettingsButton"_s)->isVisible());
     ASSERT_TRUE(WebTest::waitUntil([&] { return records().size() == 2; }));
     EXPECT_EQ(records().first().status, HistoryRecord::Status::draft);
     EXPECT_EQ(records().first().title, u"text"_s);
+}
+
+// The data folder on a full disk: the review completes and stays on screen, and the window says
+// the history could not be saved, and why; closing the window asks first (Cancel keeps it open);
+// once there is room again, Retry Now saves it and the band goes; closing then asks nothing, and
+// the review is there after a restart.
+TEST_F(EndToEnd, aHistoryThatCannotBeSavedIsSaidAskedAboutAndSavedOnceThereIsRoom)
+{
+    FullFilesystem disk(AppPaths::applicationSupportDirectory());
+    launch();
+    disk.fill();
+    runReview();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::success; }));
+    EXPECT_EQ(workspace()->selectedTab(), WorkspaceTab::results);
+    auto *banner = find<QWidget>(u"saveFailureBanner"_s);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return banner->isVisible(); }));
+    // The system's reason in Qt's own words for it, which the app shows in the interface language.
+    const QString reason = QCoreApplication::translate(
+        "QIODevice", disk.isTmpfs() ? "No space left on device" : "File too large");
+    EXPECT_EQ(find<QLabel>(u"saveFailureText"_s)->text(),
+              u"历史记录未能保存：%1。结果仍在窗口中，问题解决后会自动重试。"_s.arg(reason));
+    EXPECT_NE(reason, disk.isTmpfs() ? u"No space left on device"_s : u"File too large"_s);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !records().isEmpty(); }));
+    EXPECT_EQ(records().first().status, HistoryRecord::Status::completed);
+
+    // The window's close button sends the same close event.
+    app->window().close();
+    QMessageBox *alert = nullptr;
+    ASSERT_TRUE(WebTest::waitUntil([&] {
+        alert = app->window().findChild<QMessageBox *>(u"unsavedQuitAlert"_s);
+        return alert && alert->isVisible();
+    }));
+    EXPECT_EQ(alert->text(), u"历史记录尚未保存，仍要退出吗？"_s);
+    QTest::mouseClick(alert->findChild<QPushButton *>(u"cancelQuitButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !app->window().findChild<QMessageBox *>(u"unsavedQuitAlert"_s); }));
+    EXPECT_TRUE(app->window().isVisible());
+
+    disk.release();
+    QTest::mouseClick(find<QPushButton>(u"retrySaveButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !banner->isVisible(); }));
+    app->window().close();
+    EXPECT_FALSE(app->window().isVisible());
+    EXPECT_EQ(app->window().findChild<QMessageBox *>(u"unsavedQuitAlert"_s), nullptr);
+
+    launch();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return records().size() == 1; }));
+    EXPECT_EQ(records().first().status, HistoryRecord::Status::completed);
+    EXPECT_EQ(records().first().title, u"text"_s);
+    app.reset(); // before the disk goes
 }
 
 // A scanned contract: the user accepts the offer, watches the page go by, reviews the recognised

@@ -6,6 +6,7 @@
 #include "persistence/HistoryController.h"
 #include "persistence/SettingsStore.h"
 #include "persistence/TemplateStore.h"
+#include "support/FullFilesystem.h"
 #include "support/SampleRecords.h"
 #include "support/TempHome.h"
 
@@ -227,4 +228,35 @@ TEST_F(StartUp, aKeySetDuringTheLoadWins)
     EXPECT_EQ(QCoro::waitFor(m_credentials->load()), Credentials{u"sk-stored"_s});
     EXPECT_EQ(state->credentials().apiKey, u"sk-typed"_s);
     EXPECT_EQ(finished.count(), 1);
+}
+
+// A full disk under the templates: the stored file stays as it was, the list on screen keeps the
+// change, the standard-output line and the kept reason say why, and a retry once there is room
+// writes the list.
+TEST_F(StartUp, templatesThatCannotBeSavedAreKeptAndSavedOnceThereIsRoom)
+{
+    FullFilesystem space(AppPaths::applicationSupportDirectory());
+    const auto state = start();
+    const RequirementTemplate first{QUuid::createUuid(), u"付款"_s, u"30 天内付款"_s, std::nullopt};
+    state->saveTemplates({first});
+    const QByteArray saved = TempHome::readFile(appFile(u"templates.json"_s));
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_FALSE(state->templatesSaveRetry().isPending());
+
+    space.fill();
+    const RequirementTemplate second{QUuid::createUuid(), u"违约"_s, u"违约金不超过 20%"_s, u"常用"_s};
+    testing::internal::CaptureStdout();
+    state->saveTemplates({first, second});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("TemplateStore save error: ", 0), 0u) << out;
+    ASSERT_TRUE(state->templatesSaveRetry().failure().has_value());
+    EXPECT_NE(out.find(state->templatesSaveRetry().failure()->toStdString()), std::string::npos) << out;
+    EXPECT_EQ(state->templates().size(), 2);
+    EXPECT_EQ(TempHome::readFile(appFile(u"templates.json"_s)), saved);
+
+    space.release();
+    state->templatesSaveRetry().retryNow();
+    EXPECT_FALSE(state->templatesSaveRetry().isPending());
+    EXPECT_EQ(RecordJson::decodeTemplates(TempHome::readFile(appFile(u"templates.json"_s))),
+              (QList<RequirementTemplate>{first, second}));
 }

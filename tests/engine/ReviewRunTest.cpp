@@ -1,7 +1,10 @@
 #include "engine/ReviewRun.h"
 #include "EngineTestSupport.h"
+#include "core/L.h"
 #include "engine/FailureText.h"
 #include "engine/ReviewService.h"
+#include "engine/ServiceStatusError.h"
+#include "engine/TransportError.h"
 #include "support/FakeChatService.h"
 
 #include <QJsonArray>
@@ -295,8 +298,8 @@ TEST_F(ReviewRunTest, aFailedSummaryIsRetriedAlone)
     EXPECT_EQ(fake.requestCount(), 7);
 }
 
-// A failure every request would share ends the review at once, with the stage's prefix, and no
-// request outlives it.
+// A failure every request would share ends the review at once, said once for the review (not
+// under whichever stage answered first), and no request outlives it.
 TEST_F(ReviewRunTest, aServiceWideFailureEndsTheReviewAtOnce)
 {
     struct Case {
@@ -306,11 +309,11 @@ TEST_F(ReviewRunTest, aServiceWideFailureEndsTheReviewAtOnce)
     };
     const QList<Case> cases = {
         {"401", Response::json(401, R"({"error":{"message":"bad key"}})"),
-         ReviewError::serviceError(u"「合同概要」阶段失败：bad key"_s)},
+         ReviewError::serviceErrorPointingToSettings(u"模型服务拒绝了请求：bad key。所有阶段均未完成。"_s)},
         {"402", Response::json(402, ""),
-         ReviewError::serviceError(u"「合同概要」阶段失败：服务返回错误：HTTP 402。"_s)},
-        {"404", Response::json(404, R"({"error":{"message":"Model Not Exist"}})"),
-         ReviewError::serviceError(u"「合同概要」阶段失败：Model Not Exist"_s)},
+         ReviewError::serviceError(u"模型服务拒绝了请求：HTTP 402。所有阶段均未完成。"_s)},
+        {"404", Response::json(404, R"({"error":{"message":"Model Not Exist."}})"),
+         ReviewError::serviceErrorPointingToSettings(u"模型服务拒绝了请求：Model Not Exist。所有阶段均未完成。"_s)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,6 +333,23 @@ TEST_F(ReviewRunTest, aServiceWideFailureEndsTheReviewAtOnce)
     }
 }
 
+// Once a stage had answered, "none completed" would be untrue: the review says it was stopped.
+TEST(ReviewEndingError, saysTheReviewStoppedOnceAStageHadAnswered)
+{
+    const auto refused =
+        std::make_exception_ptr(ServiceStatusError(ReviewError::serviceError(u"服务返回错误：HTTP 401。"_s), 401));
+    EXPECT_EQ(ReviewPipeline::reviewEndingError(refused, true),
+              ReviewError::serviceErrorPointingToSettings(u"模型服务拒绝了请求：HTTP 401。审核已停止。"_s));
+    L::current = AppLanguage::english;
+    const auto unreachable = std::make_exception_ptr(TransportError(u"Host not found."_s, false, true));
+    EXPECT_EQ(ReviewPipeline::reviewEndingError(unreachable, false),
+              ReviewError::serviceErrorPointingToSettings(
+                  u"The model service could not be reached: Host not found. None of the stages was completed."_s));
+    L::current = AppLanguage::chinese;
+    EXPECT_EQ(ReviewPipeline::reviewEndingError(std::make_exception_ptr(ReviewError::missingAPIKey()), false),
+              ReviewError::missingAPIKey());
+}
+
 TEST_F(ReviewRunTest, anUnreachableServiceOrABadAddressEndsTheReview)
 {
     QTcpServer closed;
@@ -341,8 +361,9 @@ TEST_F(ReviewRunTest, anUnreachableServiceOrABadAddressEndsTheReview)
     auto refused = review();
     ASSERT_TRUE(ends(*refused));
     ASSERT_TRUE(refused->error.has_value());
-    EXPECT_TRUE(refused->error->text().startsWith(u"「流程图生成」阶段失败："_s))
-        << refused->error->text().toStdString();
+    EXPECT_TRUE(refused->error->text().startsWith(u"无法连接模型服务："_s)) << refused->error->text().toStdString();
+    EXPECT_TRUE(refused->error->text().endsWith(u"。所有阶段均未完成。"_s)) << refused->error->text().toStdString();
+    EXPECT_TRUE(refused->error->pointsToSettings());
 
     settings.provider.baseURL = u"https://exa mple.com"_s;
     auto badAddress = review();

@@ -3,15 +3,17 @@
 #include "core/AppPaths.h"
 #include "core/L.h"
 #include "core/RecordJson.h"
+#include "support/FullFilesystem.h"
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -45,29 +47,6 @@ QStringList titles(const QList<HistoryRecord> &records)
         out.append(record.title);
     return out;
 }
-
-// Lets the process write no file larger than `bytes`, like a full disk; not even root gets past it.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -240,23 +219,36 @@ TEST(HistoryController, operationsInQuickSuccessionEndWithTheLastListInTheFile)
     EXPECT_EQ(titles(fileContent()), (QStringList{u"two"_s, u"renamed"_s}));
 }
 
-TEST(HistoryController, aFailedWriteKeepsTheOldFileAndTheChangedList)
+// A full disk: the file keeps its last good content and the list the change; the failure is kept
+// with the system's reason (said once, however often the retries fail) and saving is retried on
+// its own until the file holds the list.
+TEST(HistoryController, aFailedSaveIsKeptWithItsReasonAndRetriedUntilTheFileHasTheList)
 {
     TempHome home;
+    FullFilesystem disk(AppPaths::applicationSupportDirectory());
     writeHistory({completedRecord(u"a.pdf"_s, 2), completedRecord(u"b.pdf"_s, 1)});
     auto controller = loadedController();
+    SaveRetry &retry = controller->saveRetry();
+    EXPECT_EQ(retry.interval(), std::chrono::seconds(30));
+    retry.setInterval(std::chrono::milliseconds(50));
     const QByteArray before = TempHome::readFile(HistoryStore::defaultFileURL());
-    {
-        const FileSizeLimit fullDisk(64);
-        QCoro::waitFor(controller->deleteRecord(controller->records()[0].id));
-        const std::optional<QString> error = QCoro::waitFor(controller->store().save(controller->records()));
-        EXPECT_TRUE(error.has_value());
-    }
-    EXPECT_EQ(titles(controller->records()), QStringList{u"b.pdf"_s});
-    EXPECT_EQ(TempHome::readFile(HistoryStore::defaultFileURL()), before);
+    QSignalSpy failureChanged(&retry, &SaveRetry::failureChanged);
 
-    // The next save that can write brings the file up to date.
-    QCoro::waitFor(controller->updateTitle(controller->records()[0].id, u"b2"_s));
+    disk.fill();
+    QCoro::waitFor(controller->deleteRecord(controller->records()[0].id));
+    ASSERT_TRUE(retry.failure().has_value());
+    EXPECT_TRUE(retry.failure()->contains(disk.isTmpfs() ? u"No space left on device"_s : u"File too large"_s))
+        << retry.failure()->toStdString();
+    EXPECT_EQ(titles(controller->records()), QStringList{u"b.pdf"_s});
+    QTest::qWait(300); // several retries, each failing
+    EXPECT_EQ(failureChanged.count(), 1);
+    EXPECT_EQ(TempHome::readFile(HistoryStore::defaultFileURL()), before);
+    EXPECT_EQ(QDir(AppPaths::applicationSupportDirectory()).entryList({u"history.json*"_s}, QDir::Files | QDir::Hidden),
+              QStringList{u"history.json"_s});
+
+    disk.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !retry.isPending(); }, 5000));
+    EXPECT_EQ(failureChanged.count(), 2);
     EXPECT_EQ(fileContent(), controller->records());
 }
 

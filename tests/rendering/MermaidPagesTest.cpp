@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -67,6 +68,15 @@ protected:
 
     QVariant evaluate(LazyWebView *view, const QString &script) { return WebTest::evaluate(view->page(), script); }
 
+    // How far the drawing's middle is from the page's middle, in pixels.
+    double offCentre(LazyWebView *view)
+    {
+        return evaluate(view,
+                        u"(() => { const r = document.querySelector('#diagram > svg').getBoundingClientRect();"
+                        u" return Math.abs((r.left + r.right) / 2 - document.documentElement.clientWidth / 2); })()"_s)
+            .toDouble();
+    }
+
     WebPageEnvironment environment{WebTest::libraryFolder()};
     QMainWindow window;
 };
@@ -81,6 +91,8 @@ TEST_F(MermaidPageTest, fencedAnswerInAnyCaseIsDrawnWithoutTheFence)
     EXPECT_EQ(view->mermaidDiagram(), u"flowchart LR\n    A[签约] --> B[付款]"_s);
     const QString labels = evaluate(view, u"document.querySelector('#diagram svg').textContent"_s).toString();
     EXPECT_TRUE(labels.contains(u"签约"_s) && labels.contains(u"付款"_s)) << labels.toStdString();
+    // In the middle of its card, not at its left edge.
+    EXPECT_LT(offCentre(view), 2.0);
     // A small diagram: the inline view comes down from its first 288 pixels to its floor of 200.
     ASSERT_TRUE(WebTest::waitUntil([&] { return view->heightConstraint() == 200; }))
         << view->heightConstraint().value_or(-1);
@@ -153,7 +165,10 @@ TEST_F(MermaidPageTest, codeThatDoesNotParseShowsItsErrorAndIsOfferedForRepairOn
     auto *codeView = fallback->findChild<QPlainTextEdit *>(u"mermaidCodeView"_s);
     EXPECT_EQ(codeView->toPlainText(), code);
     EXPECT_TRUE(codeView->isReadOnly());
-    EXPECT_TRUE(codeView->font().fixedPitch() || QFontInfo(codeView->font()).fixedPitch());
+    // What a reader sees: every letter as wide as any other. (fontconfig does not mark every
+    // monospaced font as fixed pitch, so QFontInfo cannot be asked.)
+    const QFontMetricsF metrics(codeView->font());
+    EXPECT_EQ(metrics.horizontalAdvance(u"iiii"_s), metrics.horizontalAdvance(u"MMMM"_s));
     ASSERT_EQ(codeView->extraSelections().size(), 1);
     EXPECT_EQ(codeView->extraSelections().constFirst().cursor.block().text(), u"    B --> C{验收 --> D"_s);
 
@@ -373,6 +388,7 @@ TEST_F(MermaidPageTest, diagramOfAHiddenTabIsPutAwayAndComesBackAsDrawn)
     ASSERT_TRUE(WebTest::waitForScript(view->page(), u"!!document.querySelector('#diagram > svg')"_s));
     EXPECT_EQ(evaluate(view, u"document.getElementById('diagram').innerHTML"_s).toString(), drawn);
     EXPECT_EQ(evaluate(view, u"typeof mermaid"_s).toString(), u"undefined"_s);
+    EXPECT_LT(offCentre(view), 2.0);
     EXPECT_TRUE(WebTest::waitUntil([&] { return view->heightConstraint() == height; }));
     QTest::qWait(300);
     EXPECT_EQ(view->drawState(), MermaidWebView::DrawState::drawn);

@@ -254,6 +254,17 @@ TEST(PageSafety, onlyThePagesAndTheLibraryFallbacksAreReachable)
     EXPECT_FALSE(ExternalLinks::mayOpen(QUrl(u"file:///etc/passwd"_s)));
     EXPECT_FALSE(ExternalLinks::mayOpen(QUrl(u"javascript:alert(1)"_s)));
     EXPECT_FALSE(ExternalLinks::mayOpen(QUrl(u"pactora-page://result/page-1.html#x"_s)));
+
+    // A folder in the file manager is the one file: address that may leave, and only through its
+    // own opener: never a file, never a link.
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(u"report.pdf"_s);
+    QFile(file).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(ExternalLinks::mayOpenFolder(QUrl::fromLocalFile(folder.path())));
+    EXPECT_FALSE(ExternalLinks::mayOpenFolder(QUrl::fromLocalFile(file)));
+    EXPECT_FALSE(ExternalLinks::mayOpenFolder(QUrl::fromLocalFile(folder.filePath(u"gone"_s))));
+    EXPECT_FALSE(ExternalLinks::mayOpenFolder(QUrl(u"https://example.com/"_s)));
+    EXPECT_FALSE(ExternalLinks::mayOpen(QUrl::fromLocalFile(folder.path())));
 }
 
 TEST(PageSafety, linksOpenOnlyRightAfterTheUsersOwnActionAndSpacedOut)

@@ -4,7 +4,9 @@
 #include "support/StagePrompts.h"
 #include "ui/ReviewResultsView.h"
 
+#include <QAccessible>
 #include <QPushButton>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 using Response = FakeChatService::Response;
@@ -79,8 +81,12 @@ TEST_F(StagedResultsTest, eachResultShowsAsItsStageAnswersAndAFailedStageIsRetri
     EXPECT_EQ(segment(ResultTab::overview)->accessibleName(), u"合同概要 · 已完成"_s);
     EXPECT_EQ(text(u"resultsLoadingLabel"_s), u"正在审核 lease.txt…"_s);
 
-    // The failed stage, in its own tab, while the others go on.
+    // The failed stage, named in the running header with its retry at hand, and in its own tab,
+    // while the others go on.
     ASSERT_TRUE(waitUntil([&] { return stageIs(ResultTab::business, StageProgress::State::failed); }));
+    EXPECT_TRUE(visible(u"failedStagesRow"_s));
+    EXPECT_EQ(text(u"failedStagesText"_s), u"业务条款失败"_s);
+    EXPECT_EQ(find<QPushButton>(u"retryFailedStagesButton"_s)->text(), u"重试此阶段"_s);
     segment(ResultTab::business)->click();
     EXPECT_TRUE(stageView(ResultTab::business)->isVisibleTo(results()));
     EXPECT_EQ(stageText(ResultTab::business, u"stageHeadline"_s), u"业务条款未能生成"_s);
@@ -100,6 +106,7 @@ TEST_F(StagedResultsTest, eachResultShowsAsItsStageAnswersAndAFailedStageIsRetri
     EXPECT_EQ(stageText(ResultTab::business, u"stageHeadline"_s), u"Business Terms could not be generated"_s);
     EXPECT_EQ(retry->text(), u"Retry this stage"_s);
     EXPECT_EQ(segment(ResultTab::business)->accessibleName(), u"Business Terms · Failed"_s);
+    EXPECT_EQ(text(u"failedStagesText"_s), u"Business Terms failed"_s);
     L::current = AppLanguage::chinese;
     QCoreApplication::sendEvent(results(), &languageChange);
 
@@ -123,6 +130,36 @@ TEST_F(StagedResultsTest, eachResultShowsAsItsStageAnswersAndAFailedStageIsRetri
     const ReviewOutputs &stored = state->historyController().records().first().reviewResult->outputs;
     EXPECT_EQ(stored.businessAudit, u"业务答案"_s);
     EXPECT_EQ(stored.auditSummary, u"总结答案"_s);
+}
+
+// Two stages fail: the running header says how many, and its Retry All (pressed as a screen reader
+// presses it) sends both again and nothing else; the header's word goes once they are running.
+TEST_F(StagedResultsTest, severalFailedStagesAreCountedInTheHeaderAndRetriedTogether)
+{
+    QSet<StagePrompts::Stage> failedOnce;
+    fake.setHandler([&](const FakeChatService::Request &request) {
+        const StagePrompts::Stage stage = StagePrompts::stageOf(request.lastUserContent());
+        if ((stage == StagePrompts::foundation || stage == StagePrompts::legal) && !failedOnce.contains(stage)) {
+            failedOnce.insert(stage);
+            return Response::json(500, R"({"error":{"message":"Server error"}})");
+        }
+        return Response::completion(u"答案"_s);
+    });
+    submit();
+    ASSERT_TRUE(waitUntil([&] {
+        return stageIs(ResultTab::foundation, StageProgress::State::failed) &&
+               stageIs(ResultTab::legal, StageProgress::State::failed) && fake.requestCount() == 5 &&
+               fake.inFlight() == 0;
+    }));
+    EXPECT_EQ(text(u"failedStagesText"_s), u"2 个阶段失败"_s);
+    auto *retryAll = find<QPushButton>(u"retryFailedStagesButton"_s);
+    EXPECT_EQ(retryAll->text(), u"全部重试"_s);
+    EXPECT_EQ(retryAll->accessibleName(), u"全部重试"_s);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(retryAll);
+    ASSERT_NE(accessible, nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::success; }));
+    EXPECT_EQ(fake.requestCount(), 8); // five, the two again, and the summary
 }
 
 // Stop Review gives up the review and every request of it; the file stays chosen and the entry a

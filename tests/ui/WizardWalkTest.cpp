@@ -154,14 +154,28 @@ TEST_F(ScreenTest, aFailedReviewShowsTheFailurePageAndTheEntryStaysADraft)
     find<QPushButton>(u"failureSettingsButton"_s)->click();
     EXPECT_TRUE(state->isShowingSettings());
 
-    // Another failure offers only Retry and Reselect; Reselect goes back to the file step.
+    // A key the service refuses is said once for the whole review, with the settings at hand.
     state->setCredentials({u"sk-workflow"_s});
-    fake.setHandler([](const FakeChatService::Request &) { return FakeChatService::Response::json(401, "{}"); });
+    fake.setHandler([](const FakeChatService::Request &) {
+        return FakeChatService::Response::json(401, R"({"error":{"message":"Authentication Fails"}})");
+    });
     find<QPushButton>(u"retryButton"_s)->click();
     ASSERT_TRUE(waitUntil([&] {
         return model().status().kind() == ReviewStatus::Kind::failure &&
                model().status().error()->kind() != ReviewError::Kind::missingAPIKey;
     }));
+    EXPECT_EQ(text(u"resultsFailureText"_s), u"模型服务拒绝了请求：Authentication Fails。所有阶段均未完成。"_s);
+    EXPECT_TRUE(visible(u"failureSettingsButton"_s));
+
+    // No credit is mended at the service, not in the settings: only Retry and Reselect; Reselect
+    // goes back to the file step.
+    fake.setHandler([](const FakeChatService::Request &) { return FakeChatService::Response::json(402, "{}"); });
+    find<QPushButton>(u"retryButton"_s)->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return model().status().kind() == ReviewStatus::Kind::failure &&
+               model().status().error()->text().contains(u"HTTP 402"_s);
+    }));
+    EXPECT_EQ(text(u"resultsFailureText"_s), u"模型服务拒绝了请求：HTTP 402。所有阶段均未完成。"_s);
     EXPECT_FALSE(visible(u"failureSettingsButton"_s));
     find<QPushButton>(u"reselectButton"_s)->click();
     EXPECT_TRUE(FileDialogDriver::cancel()); // the user cancels the chooser that Reselect opens
