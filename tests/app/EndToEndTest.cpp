@@ -462,8 +462,8 @@ TEST_F(EndToEnd, aHistoryThatCannotBeSavedIsSaidAskedAboutAndSavedOnceThereIsRoo
     auto *banner = find<QWidget>(u"saveFailureBanner"_s);
     ASSERT_TRUE(WebTest::waitUntil([&] { return banner->isVisible(); }));
     // The system's reason in Qt's own words for it, which the app shows in the interface language.
-    const QString reason = QCoreApplication::translate(
-        "QIODevice", disk.isTmpfs() ? "No space left on device" : "File too large");
+    const QString reason =
+        QCoreApplication::translate("QIODevice", disk.isTmpfs() ? "No space left on device" : "File too large");
     EXPECT_EQ(find<QLabel>(u"saveFailureText"_s)->text(),
               u"历史记录未能保存：%1。结果仍在窗口中，问题解决后会自动重试。"_s.arg(reason));
     EXPECT_NE(reason, disk.isTmpfs() ? u"No space left on device"_s : u"File too large"_s);
