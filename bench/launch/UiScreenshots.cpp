@@ -23,12 +23,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using Response = FakeChatService::Response;
@@ -214,6 +218,30 @@ int main(int argc, char **argv)
     model.submitReview();
     waitFor([&] { return model.status().kind() == ReviewStatus::Kind::failure; });
     shot(&window, u"10-failure-missing-key-en"_s);
+
+    // 5b. A history that cannot be saved (this process may write no byte more, as on a full disk):
+    // the band across the window, and the question before quitting; then a retry that works.
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit allowed{};
+        getrlimit(RLIMIT_FSIZE, &allowed);
+        rlimit none = allowed;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+        HistoryController &history = app->state().historyController();
+        (void)history.updateTitle(history.records().first().id, u"Lease (renamed)"_s);
+        waitFor([&] { return history.saveRetry().isPending(); });
+        setrlimit(RLIMIT_FSIZE, &allowed);
+        shot(&window, u"10b-history-not-saved-en"_s);
+        window.close();
+        waitFor([&] { return window.findChild<QMessageBox *>(u"unsavedQuitAlert"_s) != nullptr; });
+        if (auto *alert = window.findChild<QMessageBox *>(u"unsavedQuitAlert"_s)) {
+            shot(alert, u"10c-quit-question-en"_s);
+            alert->reject();
+        }
+        history.saveRetry().retryNow();
+        waitFor([&] { return !history.saveRetry().isPending(); });
+    }
 
     // 6. Dark palette once.
     QPalette dark;
