@@ -13,9 +13,17 @@
 // Then the UI thread's worst stall (the lateness of a 1 ms timer on it) while
 // FindingsViewModel::setReview parses the same 100 quotes out of the three audits' tables and
 // locates them on its worker, against doing that work on the UI thread itself.
+//
+// Last, two inputs that once took seconds, each against a plain pass over the same text: a
+// 2,001-character quote that is nowhere in a 100,000-character contract although every short
+// stretch of it is all through the contract (the contract "abcdabcd…", the quote in stretches of
+// 16 letters, every other one two letters out of step), against QString::indexOf of the quote;
+// and a 96 KB table cell of "*a *a *a …" through MarkdownTableText::plainCellText, against a cell
+// of plain words of the same length.
 #include "ContractSentences.h"
 #include "LatenessProbe.h"
 #include "findings/AuditTableParser.h"
+#include "findings/MarkdownTableText.h"
 #include "findings/QuoteLocator.h"
 #include "workflow/FindingsViewModel.h"
 
@@ -172,6 +180,56 @@ Stall worstStall(const std::function<void(QEventLoop &)> &work)
     return {probe.worstMs(), probe.worstCpuMs(), doneMs};
 }
 
+QString repeated(const QString &piece, qsizetype times)
+{
+    QString text;
+    text.reserve(piece.size() * times);
+    for (qsizetype i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// The median milliseconds of `runs` calls of `work`.
+double medianMs(const std::function<void()> &work)
+{
+    std::vector<double> ms;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        ms.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return median(ms);
+}
+
+void pathologicalInputs()
+{
+    const QString contract = repeated(u"abcd"_s, 25000);
+    QString quote;
+    for (qsizetype i = 0; i < 2001; ++i)
+        quote += QChar(char16_t(u'a' + (i + (i / 16 % 2) * 2) % 4));
+    const QuoteLocator locator(contract);
+    QuoteStatus status = QuoteStatus::located;
+    const double locateMs = medianMs([&] { status = locator.locate(quote).status; });
+    qsizetype found = 0;
+    const double indexOfMs = medianMs([&] { found = contract.indexOf(quote); });
+
+    const QString cell = repeated(u"*a "_s, 32000);
+    const QString words = repeated(u"ab "_s, 32000);
+    qsizetype plainLength = 0;
+    const double cellMs = medianMs([&] { plainLength = MarkdownTableText::plainCellText(cell).size(); });
+    const double wordsMs = medianMs([&] { plainLength += MarkdownTableText::plainCellText(words).size(); });
+
+    std::printf("\nInputs that once took seconds (medians of %d):\n", runs);
+    std::printf("2,001-character quote nowhere in 100,000 characters: %8.2f ms (%s), %.0f× one indexOf (%.2f ms%s)\n",
+                locateMs, status == QuoteStatus::notFound ? "not found" : "FOUND", locateMs / indexOfMs, indexOfMs,
+                found >= 0 ? ", found" : "");
+    std::printf("96 KB cell of \"*a *a …\":                          %8.2f ms, %.1f× a cell of plain words (%.2f ms)\n",
+                cellMs, cellMs / wordsMs, wordsMs);
+    if (plainLength < 0)
+        std::printf("\n"); // keeps the work from being optimised away
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -264,5 +322,7 @@ int main(int argc, char **argv)
     // Our own work is what the UI thread ran during the gap; the rest was waiting for a core.
     std::printf("goal, no stall over 16 ms: %s (lateness %s 16 ms; the UI thread's own part %.2f ms)\n",
                 worst.runningMs < 16.0 ? "yes" : "NO", worst.lateMs < 16.0 ? "under" : "over", worst.runningMs);
+
+    pathologicalInputs();
     return 0;
 }

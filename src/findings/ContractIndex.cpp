@@ -1,5 +1,7 @@
 #include "findings/ContractIndex.h"
 
+#include "findings/ExactScan.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -85,30 +87,18 @@ std::vector<std::uint32_t> ContractIndex::symbolsOf(const std::u32string &chars)
     return ids;
 }
 
-std::vector<qsizetype> ContractIndex::occurrences(std::span<const std::uint32_t> pattern, qsizetype from) const
+bool ContractIndex::searchable(std::span<const std::uint32_t> pattern) const
 {
-    std::vector<qsizetype> found;
-    const qsizetype m = qsizetype(pattern.size());
-    if (m == 0 || from + m > size())
-        return found;
-    if (std::any_of(pattern.begin(), pattern.end(), [this](std::uint32_t id) { return id >= alphabetSize(); }))
-        return found;
-    const auto matchesAt = [&](qsizetype start) {
-        return std::equal(pattern.begin(), pattern.end(), m_symbols.begin() + start);
-    };
+    return !pattern.empty() && qsizetype(pattern.size()) <= size() &&
+           std::none_of(pattern.begin(), pattern.end(), [this](std::uint32_t id) { return id >= alphabetSize(); });
+}
 
-    if (m < gram) {
-        for (qsizetype start = from; start + m <= size(); ++start) {
-            if (matchesAt(start))
-                found.push_back(start);
-        }
-        return found;
-    }
-
-    // Check only the places of the pattern's rarest 3-gram (its bucket, collisions included).
+ContractIndex::Places ContractIndex::rarestGram(std::span<const std::uint32_t> pattern) const
+{
+    // The bucket's list holds collisions too; they fail the comparison.
     qsizetype rarest = 0;
     std::size_t rarestBucket = bucketOf(pattern.data());
-    for (qsizetype offset = 1; offset + gram <= m; ++offset) {
+    for (qsizetype offset = 1; offset + gram <= qsizetype(pattern.size()); ++offset) {
         const std::size_t bucket = bucketOf(pattern.data() + offset);
         if (m_bucketStart[bucket + 1] - m_bucketStart[bucket] <
             m_bucketStart[rarestBucket + 1] - m_bucketStart[rarestBucket]) {
@@ -116,12 +106,111 @@ std::vector<qsizetype> ContractIndex::occurrences(std::span<const std::uint32_t>
             rarestBucket = bucket;
         }
     }
-    const auto first = m_gramStarts.begin() + m_bucketStart[rarestBucket];
-    const auto last = m_gramStarts.begin() + m_bucketStart[rarestBucket + 1];
-    for (auto it = std::lower_bound(first, last, std::uint32_t(from + rarest)); it != last; ++it) {
-        const qsizetype start = qsizetype(*it) - rarest;
-        if (start + m <= size() && matchesAt(start))
+    return {rarest,
+            std::span<const std::uint32_t>(m_gramStarts)
+                .subspan(m_bucketStart[rarestBucket], m_bucketStart[rarestBucket + 1] - m_bucketStart[rarestBucket])};
+}
+
+qsizetype ContractIndex::agreeing(std::span<const std::uint32_t> pattern, qsizetype start) const
+{
+    const qsizetype length = std::min(qsizetype(pattern.size()), size() - start);
+    return std::mismatch(pattern.begin(), pattern.begin() + length, m_symbols.begin() + start).first - pattern.begin();
+}
+
+qsizetype ContractIndex::candidates(std::span<const std::uint32_t> pattern, qsizetype from) const
+{
+    from = std::max<qsizetype>(from, 0);
+    if (!searchable(pattern) || from >= size())
+        return 0;
+    if (qsizetype(pattern.size()) < gram)
+        return size() - from;
+    const Places places = rarestGram(pattern);
+    return places.starts.end() - std::lower_bound(places.starts.begin(), places.starts.end(), from + places.offset);
+}
+
+std::vector<qsizetype> ContractIndex::occurrences(std::span<const std::uint32_t> pattern, qsizetype from) const
+{
+    from = std::max<qsizetype>(from, 0);
+    const qsizetype m = qsizetype(pattern.size());
+    if (!searchable(pattern) || from + m > size())
+        return {};
+    if (m < gram)
+        return ExactScan(pattern, ExactScan::Direction::forward).findAll(m_symbols, from);
+    const Places places = rarestGram(pattern);
+    const auto firstPlace = std::lower_bound(places.starts.begin(), places.starts.end(), from + places.offset);
+    // Every place may cost a comparison of the whole pattern; past a few readings of the text,
+    // reading it is cheaper (a long pattern in text that repeats it).
+    if ((places.starts.end() - firstPlace) * m > 4 * (size() - from + m))
+        return ExactScan(pattern, ExactScan::Direction::forward).findAll(m_symbols, from);
+    std::vector<qsizetype> found;
+    for (auto it = firstPlace; it != places.starts.end(); ++it) {
+        const qsizetype start = qsizetype(*it) - places.offset;
+        if (start + m <= size() && agreeing(pattern, start) == m)
             found.push_back(start);
     }
     return found;
+}
+
+qsizetype ContractIndex::first(std::span<const std::uint32_t> pattern, qsizetype from, qsizetype *work) const
+{
+    from = std::max<qsizetype>(from, 0);
+    const qsizetype m = qsizetype(pattern.size());
+    if (!searchable(pattern) || from + m > size())
+        return -1;
+    const auto scanFrom = [&](qsizetype start, qsizetype compared) {
+        const qsizetype found = ExactScan(pattern, ExactScan::Direction::forward).find(m_symbols, start);
+        if (work)
+            *work += compared + m + (found < 0 ? size() : found + m) - start;
+        return found;
+    };
+    if (m < gram)
+        return scanFrom(from, 0);
+    // Places are checked in order while the comparisons so far cost no more than a few
+    // readings of the text passed; then the text is read from the place reached.
+    const Places places = rarestGram(pattern);
+    qsizetype compared = 0;
+    qsizetype found = -1;
+    for (auto it = std::lower_bound(places.starts.begin(), places.starts.end(), from + places.offset);
+         it != places.starts.end(); ++it) {
+        const qsizetype start = qsizetype(*it) - places.offset;
+        if (start + m > size())
+            break;
+        if (compared > 4 * (start - from + m))
+            return scanFrom(start, compared);
+        const qsizetype agree = agreeing(pattern, start);
+        compared += agree + 1;
+        if (agree == m) {
+            found = start;
+            break;
+        }
+    }
+    if (work)
+        *work += compared + m;
+    return found;
+}
+
+qsizetype ContractIndex::last(std::span<const std::uint32_t> pattern, qsizetype upTo) const
+{
+    const qsizetype m = qsizetype(pattern.size());
+    upTo = std::min(upTo, size() - m);
+    if (!searchable(pattern) || upTo < 0)
+        return -1;
+    const ExactScan::Direction backward = ExactScan::Direction::backward;
+    if (m < gram)
+        return ExactScan(pattern, backward).find(m_symbols, upTo);
+    const Places places = rarestGram(pattern);
+    qsizetype work = 0;
+    for (auto it = std::upper_bound(places.starts.begin(), places.starts.end(), upTo + places.offset);
+         it != places.starts.begin();) {
+        const qsizetype start = qsizetype(*--it) - places.offset;
+        if (start < 0)
+            break;
+        if (work > 4 * (upTo - start + m))
+            return ExactScan(pattern, backward).find(m_symbols, start);
+        const qsizetype agree = agreeing(pattern, start);
+        if (agree == m)
+            return start;
+        work += agree + 1;
+    }
+    return -1;
 }

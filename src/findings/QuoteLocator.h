@@ -2,6 +2,7 @@
 
 #include "findings/ContractIndex.h"
 #include "findings/Finding.h"
+#include "findings/SearchBudget.h"
 
 #include <QList>
 #include <QString>
@@ -43,31 +44,46 @@ struct FindingLocation {
 // Both sides are compared reduced (see MatchText), after the quote's clause reference is taken
 // off and the quote cut at its own ellipses into pieces that must follow one another. A quote
 // found exactly is located; otherwise the best substring within an edit distance of a tenth of
-// the reduced quote's length (found with a pigeonhole filter on the index and Myers' bit-vector
-// search in the candidate windows) makes it approximate. Quotes shorter than
+// the reduced quote's length (see PieceSearch) makes it approximate. Quotes shorter than
 // minimumApproximateLength reduced characters must match exactly: a tenth of them is no edit at
 // all, and short text finds something similar almost anywhere.
+//
+// Cost of one quote of m reduced characters in a contract of n, in the worst case:
+// - the exact search reads the contract about once however many pieces the quote has:
+//   time O(n + m);
+// - the approximate search takes its work from a SearchBudget of stepsPerCharacter·(n + m)
+//   steps: word steps of the bit-vector search, symbols compared by its filter and by the exact
+//   checks of its pieces. A full bit-vector pass over the contract costs n·⌈m/64⌉ steps at most,
+//   and about n·(m/640 + 2) where the text is unlike the piece (Ukkonen's cut-off), so the budget
+//   pays for a full pass with a piece of up to 4,096 characters, and for far longer ones where
+//   the contract is unlike them. Beyond it: for each piece placed, one backward pass over its
+//   span (to find its start), at most about twice what finding its end took; and sorting at
+//   most n candidate places;
+// so time O((n + m)·log n), memory O(n + m). Without a budget the approximate search would cost
+// up to n·m/64 word steps. A piece whose search the budget cuts short keeps the best place found
+// so far (the most promising windows are searched first), or is not found; only a contract that
+// repeats a long quote's every few words all through it comes near that.
 class QuoteLocator
 {
 public:
     static constexpr qsizetype minimumApproximateLength = 10;
+    static constexpr qsizetype stepsPerCharacter = 64;
 
     explicit QuoteLocator(const QString &contractText);
 
     QuoteLocation locate(const QString &quote) const;
+    // The same, with the approximate search's work drawn from `budget` instead of one of its own.
+    QuoteLocation locate(const QString &quote, SearchBudget &budget) const;
     FindingLocation locate(const Finding &finding) const;
     QList<FindingLocation> locate(const QList<Finding> &findings) const;
 
 private:
-    struct PieceMatch {
-        qsizetype start = 0;
-        qsizetype end = 0;
-        int distance = 0;
-    };
+    using Pieces = std::vector<std::vector<std::uint32_t>>;
 
-    std::optional<PieceMatch> approximate(std::span<const std::uint32_t> piece, qsizetype from) const;
-    QuoteLocation exactly(const std::vector<std::vector<std::uint32_t>> &pieces) const;
-    QuoteLocation approximately(const std::vector<std::vector<std::uint32_t>> &pieces) const;
+    Pieces piecesOf(const QString &quote) const;
+    QuoteLocation located(const Pieces &pieces, SearchBudget &budget) const;
+    QuoteLocation exactly(const Pieces &pieces) const;
+    QuoteLocation approximately(const Pieces &pieces, SearchBudget &budget) const;
     QuoteLocation locationOf(qsizetype start, qsizetype end) const;
 
     ContractIndex m_index;

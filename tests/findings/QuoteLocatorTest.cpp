@@ -1,5 +1,9 @@
 #include "findings/QuoteLocator.h"
 
+#include <QRandomGenerator>
+
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -105,6 +109,116 @@ TEST(QuoteLocator, aFindingTakesTheStatusOfItsBestQuote)
     EXPECT_EQ(locator.locate(finding).bestQuote, -1);
     finding.quotes.clear();
     EXPECT_EQ(locator.locate(finding), FindingLocation{});
+}
+
+QString repeated(const QString &piece, int times)
+{
+    QString text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// Clauses from a few words each, so that every short stretch of a quote written the same way
+// recurs all through the contract, with numbers that make each sentence its own.
+QString clauses(QRandomGenerator &random, qsizetype length)
+{
+    static const QStringList parties{u"甲方"_s, u"乙方"_s, u"双方"_s, u"任何一方"_s};
+    static const QStringList modals{u"应当"_s, u"有权"_s, u"不得"_s, u"可以"_s};
+    static const QStringList actions{u"在收到发票后"_s, u"于交付完成之日起"_s, u"在验收合格后"_s,
+                                     u"自合同生效之日起"_s};
+    static const QStringList objects{u"支付合同总价款的"_s, u"退还质量保证金的"_s, u"承担违约金"_s, u"提供技术服务"_s};
+    const auto pick = [&random](const QStringList &words) { return words[random.bounded(int(words.size()))]; };
+    QString text;
+    while (text.size() < length) {
+        text += pick(parties) + pick(modals) + pick(actions) + QString::number(random.bounded(1, 90)) + u"日内"_s +
+                pick(objects) + QString::number(random.bounded(1, 100)) + u"%。"_s;
+    }
+    return text.left(length);
+}
+
+// The work a search needs, measured with a budget it cannot run out of, against what locate()
+// gives a quote: stepsPerCharacter for each reduced character of contract and quote.
+struct LongCase {
+    const char *name;
+    const QString &contract;
+    QString quote;
+    QuoteStatus status;
+    QString span; // where an exact or approximate quote is; empty when not found
+};
+
+// `length` letters of the contract "abcdabcd…" in stretches of 16, every other one two letters
+// out of step: each stretch is all through the contract, but each turn costs two edits, so
+// 2,000 letters are more than a tenth away from anything in it.
+QString outOfStep(qsizetype length)
+{
+    QString text;
+    for (qsizetype i = 0; i < length; ++i)
+        text += QChar(char16_t(u'a' + (i + (i / 16 % 2) * 2) % 4));
+    return text;
+}
+
+TEST(QuoteLocator, longQuotesInALongContractStayWithinTheirWork)
+{
+    QRandomGenerator random(17);
+    const QString generated = clauses(random, 100000);
+    const QString periodic = repeated(u"abcd"_s, 25000);
+
+    // 2,001 characters that start and end with a character kept for matching, with 20 changed.
+    qsizetype quoteStart = 40000;
+    while (!generated[quoteStart].isLetterOrNumber() || !generated[quoteStart + 2000].isLetterOrNumber())
+        ++quoteStart;
+    const QString original = generated.mid(quoteStart, 2001);
+    QString edited = original;
+    for (int i = 0; i < 20; ++i)
+        edited[100 * i + 7] = u'某';
+    QString periodicEdited = repeated(u"abcd"_s, 500) + u"a"_s;
+    periodicEdited[500] = u'b';
+    periodicEdited.insert(1200, u"ab"_s);
+
+    const LongCase cases[] = {
+        {"generated_not_in_it", generated, clauses(random, 2001), QuoteStatus::notFound, QString()},
+        {"generated_with_edits", generated, edited, QuoteStatus::approximate, original},
+        {"periodic_not_in_it", periodic, outOfStep(2001), QuoteStatus::notFound, QString()},
+        {"periodic_with_edits", periodic, periodicEdited, QuoteStatus::approximate, QString()},
+        {"periodic_exact", periodic, repeated(u"abcd"_s, 500), QuoteStatus::located, periodic.left(2000)},
+        {"many_pieces", periodic, repeated(u"abcdabcd……"_s, 500), QuoteStatus::located, periodic.left(4000)},
+        {"many_pieces_each_one_edit", periodic, repeated(u"abcdabbdab……"_s, 300), QuoteStatus::approximate, QString()},
+    };
+    for (const LongCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QuoteLocator locator(c.contract);
+        const QuoteLocation location = locator.locate(c.quote);
+        EXPECT_EQ(location.status, c.status);
+        if (!c.span.isEmpty()) {
+            EXPECT_EQ(c.contract.mid(location.start, location.length), c.span);
+        }
+        if (location.status == QuoteStatus::approximate) {
+            EXPECT_GE(location.similarity, 0.9);
+        }
+
+        SearchBudget unlimited(std::numeric_limits<qsizetype>::max());
+        EXPECT_EQ(locator.locate(c.quote, unlimited), location);
+        const qsizetype reduced =
+            qsizetype(MatchText::of(c.contract).chars.size() + MatchText::of(c.quote).chars.size());
+        EXPECT_LE(unlimited.spent(), QuoteLocator::stepsPerCharacter * reduced);
+    }
+    EXPECT_EQ(QuoteLocator(periodic).locate(repeated(u"abcd"_s, 500)).occurrences, 24501);
+}
+
+// Where the filter finds nothing to narrow and the bit-vector search would need more than the
+// quote's budget, it stops there: a long quote whose every stretch is all through the contract.
+TEST(QuoteLocator, aSearchStopsWhereItsBudgetEnds)
+{
+    const QString contract = repeated(u"abcd"_s, 25000);
+    const QString quote = outOfStep(8000);
+    const QuoteLocator locator(contract);
+    const qsizetype steps = QuoteLocator::stepsPerCharacter * (contract.size() + quote.size());
+
+    SearchBudget budget(steps);
+    EXPECT_EQ(locator.locate(quote, budget).status, QuoteStatus::notFound);
+    EXPECT_LE(budget.spent(), steps);
+    EXPECT_LE(budget.left(), quote.size() / 64 + 2); // less than one more text symbol's steps
 }
 
 TEST(QuoteLocator, anEmptyContractFindsNothing)
