@@ -108,34 +108,40 @@ private:
 };
 
 // bestEnd where the cut-off would leave no block out: short patterns, or a limit as large as
-// the pattern. The same steps without the bookkeeping.
+// the pattern. The same steps without the bookkeeping; `masksOf` gives a symbol's masks.
+template <typename Masks>
 Scan everyBlock(const Pattern &pattern, std::span<const std::uint32_t> text, int maxDistance, int goodEnough,
-                qsizetype stepLimit)
+                qsizetype stepLimit, const Masks &masksOf)
 {
     Scan scan;
     const qsizetype blockCount = pattern.blocks();
     std::vector<Block> blocks(blockCount);
-    std::vector<Word> scratch;
     const Word lastBit = Word(1) << ((pattern.size() - 1) % wordBits);
     qsizetype score = pattern.size();
-    for (qsizetype j = 0; j < qsizetype(text.size()); ++j) {
-        if (stepLimit >= 0 && (j + 1) * blockCount > stepLimit) {
-            scan.outOfSteps = true;
-            break;
+    const qsizetype columns =
+        stepLimit >= 0 ? std::min<qsizetype>(qsizetype(text.size()), stepLimit / blockCount) : qsizetype(text.size());
+    for (qsizetype j = 0; j < columns; ++j) {
+        const Word *equal = masksOf(text[j]);
+        if (blockCount == 1) {
+            score += advance(blocks[0], equal[0], 0, lastBit);
+        } else {
+            int carry = 0;
+            for (qsizetype b = 0; b + 1 < blockCount; ++b)
+                carry = advance(blocks[b], equal[b], carry, highBit);
+            score += advance(blocks[blockCount - 1], equal[blockCount - 1], carry, lastBit);
         }
-        const Word *equal = pattern.masks(text[j], blockCount, scratch);
-        int carry = 0;
-        for (qsizetype b = 0; b + 1 < blockCount; ++b)
-            carry = advance(blocks[b], equal[b], carry, highBit);
-        score += advance(blocks[blockCount - 1], equal[blockCount - 1], carry, lastBit);
-        scan.read = j + 1;
         if (score <= maxDistance && (!scan.best || score < scan.best->distance)) {
             scan.best = Hit{0, j + 1, int(score)};
-            if (score <= goodEnough)
-                break;
+            if (score <= goodEnough) {
+                scan.read = j + 1;
+                scan.steps = scan.read * blockCount;
+                return scan;
+            }
         }
     }
-    scan.steps = scan.read * blockCount;
+    scan.read = columns;
+    scan.steps = columns * blockCount;
+    scan.outOfSteps = columns < qsizetype(text.size());
     return scan;
 }
 
@@ -222,8 +228,15 @@ Scan bestEnd(const Pattern &pattern, std::span<const std::uint32_t> text, int ma
     Scan scan;
     if (pattern.size() == 0 || maxDistance < 0)
         return scan;
-    if (pattern.blocks() <= maxDistance / wordBits + 2)
-        return everyBlock(pattern, text, maxDistance, goodEnough, stepLimit);
+    if (pattern.blocks() <= maxDistance / wordBits + 2) {
+        if (const std::optional<Pattern::DirectRows> direct = pattern.directRows()) {
+            return everyBlock(pattern, text, maxDistance, goodEnough, stepLimit,
+                              [rows = *direct](std::uint32_t symbol) { return rows.masks(symbol); });
+        }
+        std::vector<Word> scratch;
+        return everyBlock(pattern, text, maxDistance, goodEnough, stepLimit,
+                          [&](std::uint32_t symbol) { return pattern.masks(symbol, pattern.blocks(), scratch); });
+    }
     Columns columns(pattern, 0, maxDistance);
     for (qsizetype j = 0; j < qsizetype(text.size()); ++j) {
         if (stepLimit >= 0 && columns.steps() + columns.nextStepCost() > stepLimit) {

@@ -47,6 +47,28 @@ public:
         return sparseMasks(row, count, scratch);
     }
 
+    // For a scan's inner loop: the table and the array by symbol id as plain pointers, when the
+    // pattern has both (short patterns in a contract's dense ids).
+    struct DirectRows {
+        const std::int32_t *rowBySymbol = nullptr;
+        std::size_t symbolCount = 0;
+        const std::uint64_t *table = nullptr;
+        qsizetype zeroRow = 0;
+        qsizetype blocks = 0;
+
+        const std::uint64_t *masks(std::uint32_t symbol) const
+        {
+            const std::int32_t row = symbol < symbolCount ? rowBySymbol[symbol] : -1;
+            return table + (row < 0 ? zeroRow : row) * blocks;
+        }
+    };
+    std::optional<DirectRows> directRows() const
+    {
+        if (m_table.empty() || m_rowBySymbol.empty())
+            return std::nullopt;
+        return DirectRows{m_rowBySymbol.data(), m_rowBySymbol.size(), m_table.data(), m_zeroRow, m_blocks};
+    }
+
 private:
     // -1 for a symbol the pattern lacks.
     std::int32_t rowOf(std::uint32_t symbol) const
