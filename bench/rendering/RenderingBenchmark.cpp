@@ -19,6 +19,7 @@
 // Run by hand under xvfb-run with QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox when root:
 //   bench_rendering [rounds]      (rounds 0: memory figures only)
 //   bench_rendering --diagram [rounds]      (the flowchart check only)
+//   bench_rendering --markdown [rounds]     (the long answer's time only)
 #include "DiagramPageTiming.h"
 #include "ProcessTreeMemory.h"
 #include "ReviewTabs.h"
@@ -28,6 +29,8 @@
 #include "flowchart/MermaidRepair.h"
 
 #include "rendering/BundledScripts.h"
+#include "rendering/ContentHeight.h"
+#include "rendering/ContentHeightBridge.h"
 #include "rendering/MarkdownWebView.h"
 #include "rendering/MermaidWebView.h"
 #include "rendering/ResultWebPage.h"
@@ -51,6 +54,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -98,14 +102,25 @@ double timeMarkdownView(ResultPane &pane, const QString &markdown, int finalHeig
     double loadedAt = -1;
     auto connection =
         QObject::connect(pane.view, &LazyWebView::pageLoaded, [&] { loadedAt = timer.nsecsElapsed() / 1e6; });
+    // When the page's height message reached the application: what comes after it is the view
+    // taking the height (and laying itself out), not the page.
+    double reportedAt = -1;
+    auto report = QObject::connect(
+        pane.view->page()->findChild<PageMessageBridge *>(), &PageMessageBridge::received, [&](const QVariant &body) {
+            const std::optional<double> height = ContentHeight::positiveNumber(body);
+            if (reportedAt < 0 && height &&
+                ContentHeight::viewHeight(*height, ContentHeight::markdownMinimum) == finalHeight)
+                reportedAt = timer.nsecsElapsed() / 1e6;
+        });
     timer.start();
     pane.view->setMarkdown(markdown);
     waitUntil([&] { return pane.view->heightConstraint() == finalHeight; });
     const double elapsed = timer.nsecsElapsed() / 1e6;
     QObject::disconnect(connection);
+    QObject::disconnect(report);
     if (qEnvironmentVariableIsSet("PACTORA_BENCH_DETAIL"))
-        std::printf("  view %.1f ms (load finished at %.1f ms), page timings %s\n", elapsed, loadedAt,
-                    qPrintable(pageValue(pane.view->page(), navigationTimings).toString()));
+        std::printf("  view %.1f ms (height reported at %.1f ms, load finished at %.1f ms), page timings %s\n", elapsed,
+                    reportedAt, loadedAt, qPrintable(pageValue(pane.view->page(), navigationTimings).toString()));
     return elapsed;
 }
 
@@ -200,31 +215,14 @@ double ratio(qint64 a, qint64 b)
     return b > 0 ? double(a) / double(b) : 0.0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The first figure: the long answer through the pane's MarkdownWebView against its rendered HTML in
+// the bare view, in turn, rounds times each; prints the medians and their ratio and leaves both
+// windows hidden. False when the rendered page could not be written for the memory children.
+bool timeLongAnswer(ResultPane &pane, QWebEngineView &bare, int rounds)
 {
-    QApplication app(argc, argv);
-    WebPageEnvironment::registerPageScheme();
-    const QStringList arguments = app.arguments();
-    if (arguments.size() >= 3 && arguments.at(1) == u"--show"_s)
-        return showOnePage(arguments.at(2), arguments.value(3).toInt());
-    if (arguments.size() >= 2 && arguments.at(1) == u"--review"_s)
-        return showReviewTabs();
-    if (arguments.size() >= 2 && arguments.at(1) == u"--diagram"_s) {
-        WebPageEnvironment environment(BundledScripts::defaultDirectory());
-        DiagramPageTiming::timeCheck(environment,
-                                     MermaidRepair::repaired(SampleAnswers::flowchart()).value_or(QString()),
-                                     std::max(1, arguments.value(2, u"15"_s).toInt()));
-        return 0;
-    }
-    const int rounds = arguments.size() >= 2 ? std::max(0, arguments.at(1).toInt()) : 7;
-
     const QString markdown = SampleAnswers::longAnswer(answerCharacters);
     std::printf("answer: %lld characters\n", static_cast<long long>(markdown.size()));
 
-    WebPageEnvironment environment(BundledScripts::defaultDirectory());
-    ResultPane pane(environment);
     pane.view->setMarkdown(markdown);
     pane.area.show();
     // Warm-up: learn the settled height and take the rendered page for the baseline.
@@ -240,13 +238,12 @@ int main(int argc, char **argv)
     QDir().mkpath(generatedFolder());
     QFile out(generatedFolder() + u"/rendered-answer.html"_s);
     if (!out.open(QIODevice::WriteOnly))
-        return 2;
+        return false;
     out.write(rendered.toUtf8());
     out.close();
     std::printf("settled height: %d px, rendered page: %lld characters\n", finalHeight,
                 static_cast<long long>(rendered.size()));
 
-    QWebEngineView bare;
     bare.resize(viewSize);
     bare.show();
     timeBareView(bare, rendered);
@@ -270,9 +267,40 @@ int main(int argc, char **argv)
             "%.2f (goal <= 1.3)\n",
             rounds, viewMedian, bareMedian, viewMedian / bareMedian);
 
+    pane.area.hide();
+    bare.hide();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    WebPageEnvironment::registerPageScheme();
+    const QStringList arguments = app.arguments();
+    if (arguments.size() >= 3 && arguments.at(1) == u"--show"_s)
+        return showOnePage(arguments.at(2), arguments.value(3).toInt());
+    if (arguments.size() >= 2 && arguments.at(1) == u"--review"_s)
+        return showReviewTabs();
+    if (arguments.size() >= 2 && arguments.at(1) == u"--diagram"_s) {
+        WebPageEnvironment environment(BundledScripts::defaultDirectory());
+        DiagramPageTiming::timeCheck(environment,
+                                     MermaidRepair::repaired(SampleAnswers::flowchart()).value_or(QString()),
+                                     std::max(1, arguments.value(2, u"15"_s).toInt()));
+        return 0;
+    }
+    WebPageEnvironment environment(BundledScripts::defaultDirectory());
+    // Both stay open, hidden, while the diagram is timed in the same environment.
+    ResultPane pane(environment);
+    QWebEngineView bare;
+    if (arguments.size() >= 2 && arguments.at(1) == u"--markdown"_s)
+        return timeLongAnswer(pane, bare, std::max(1, arguments.value(2, u"7"_s).toInt())) ? 0 : 2;
+    const int rounds = arguments.size() >= 2 ? std::max(0, arguments.at(1).toInt()) : 7;
+    if (!timeLongAnswer(pane, bare, rounds))
+        return 2;
+
     if (rounds > 0) {
-        pane.area.hide();
-        bare.hide();
         DiagramPageTiming::timeCheck(
             environment, MermaidRepair::repaired(SampleAnswers::flowchart()).value_or(QString()), std::max(rounds, 9));
     }

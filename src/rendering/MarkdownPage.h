@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringView>
 
-// The markdown page: marked renders the text, DOMPurify cleans the result, a table renderer of its
-// own balances column widths, and the page reports its content height to the view.
+// The markdown page: marked renders the text, DOMPurify cleans the result in a document of its own,
+// the page balances the column widths of the cleaned tables and moves the cleaned nodes in, and it
+// reports its content height to the view.
 namespace MarkdownPage {
 
 // The complete page for a markdown text. The text travels base64-encoded, so no character of it

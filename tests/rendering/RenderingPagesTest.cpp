@@ -142,6 +142,12 @@ TEST_F(MarkdownPageTest, riskTableKeepsShortCellsOnOneLineAndNoColumnBelowEightP
     MarkdownWebView &view = pane.add(new MarkdownWebView(environment));
     render(view, pane, table);
 
+    // One body holds every row, the header row first, so the rows are striped as they always were.
+    EXPECT_EQ(evaluate(view, u"(() => { const t = document.querySelector('#content table');"
+                             u" return !t.tHead && t.tBodies.length === 1 && t.tBodies[0].rows.length === 7"
+                             u" && t.rows[0].cells[0].tagName === 'TH'; })()"_s)
+                  .toBool(),
+              true);
     // Column 3 (the level) has one-character cells: marked compact, unwrapped, one line each.
     const QString levelCells =
         u"Array.from(document.querySelectorAll('#content tr')).filter(r => r.cells[0].tagName === 'TD').map(r => r.cells[2])"_s;
