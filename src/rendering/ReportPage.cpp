@@ -2,6 +2,7 @@
 
 #include "rendering/BundledScripts.h"
 #include "rendering/PagePieces.h"
+#include "reporting/ReportColours.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +13,26 @@ using namespace Qt::StringLiterals;
 namespace ReportPage {
 
 namespace {
+
+// The risk marks' dots as the page draws them, from the table the Word writer draws from too.
+QJsonObject marksJson()
+{
+    QJsonObject colours;
+    for (const ReportColours::Mark &mark : ReportColours::marks) {
+        colours.insert(mark.key.toString(),
+                       QJsonObject{{u"fill"_s, QString(u'#' + mark.fill)}, {u"edge"_s, QString(u'#' + mark.edge)}});
+    }
+    QJsonObject emoji;
+    for (const ReportColours::Emoji &sign : ReportColours::emoji)
+        emoji.insert(QString::fromUcs4(&sign.codePoint, 1), sign.key.toString());
+    QJsonArray words;
+    for (const ReportColours::LevelWord &word : ReportColours::levelWords)
+        words.append(QJsonArray{word.word.toString(), word.key.toString()});
+    QJsonArray headers;
+    for (const QStringView header : ReportColours::levelHeaderWords)
+        headers.append(header.toString());
+    return {{u"colours"_s, colours}, {u"emoji"_s, emoji}, {u"levelWords"_s, words}, {u"levelHeaders"_s, headers}};
+}
 
 QString contentJson(const ReportContent &content)
 {
@@ -28,6 +49,7 @@ QString contentJson(const ReportContent &content)
         {u"title"_s, content.title},
         {u"details"_s, QJsonArray::fromStringList(content.details)},
         {u"sections"_s, sections},
+        {u"marks"_s, marksJson()},
     };
     return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
 }

@@ -9,7 +9,9 @@
 // results screen draws it (markdown through the same conversion and cleaning as a result page,
 // the flowchart by mermaid), in the light scheme, with print rules (table headers repeated,
 // no heading left alone at a page's foot, a tall diagram scaled to one page). The content travels
-// base64-encoded as JSON, so nothing in it can become markup or code.
+// base64-encoded as JSON, so nothing in it can become markup or code. The model's risk emoji
+// (🔴 高) become dots the page draws itself in the colours of ReportColours, and the tables take
+// the widths their content asks for.
 //
 // Once built, the page sets window.reportStatus to 'ready' (diagram drawn, fonts loaded);
 // startBlocksScript then fills window.reportBlocksJson with the page as ReportDocument JSON (the

@@ -3,6 +3,7 @@
 #include "reporting/DocxImage.h"
 #include "reporting/DocxPage.h"
 #include "reporting/DocxStyles.h"
+#include "reporting/DocxTableGrid.h"
 #include "reporting/OoxmlNames.h"
 #include "reporting/XmlText.h"
 
@@ -63,6 +64,7 @@ DocxBodyWriter::DocxBodyWriter(QXmlStreamWriter &xml, DocxParts &parts, DocxNumb
     : m_xml(xml)
     , m_parts(parts)
     , m_numbering(numbering)
+    , m_dots(parts)
 {}
 
 void DocxBodyWriter::writeBlocks(const QList<ReportBlock> &blocks)
@@ -176,7 +178,8 @@ void DocxBodyWriter::writeParagraph(const ReportRuns &runs, const ParagraphForma
 void DocxBodyWriter::writeRuns(const ReportRuns &runs, bool bold)
 {
     for (qsizetype i = 0; i < runs.size();) {
-        const std::optional<QString> target = runs[i].lineBreak ? std::nullopt : linkTarget(runs[i].link);
+        const std::optional<QString> target =
+            runs[i].lineBreak || !runs[i].mark.isEmpty() ? std::nullopt : linkTarget(runs[i].link);
         if (!target) {
             writeRun(runs[i], bold, false);
             ++i;
@@ -187,7 +190,7 @@ void DocxBodyWriter::writeRuns(const ReportRuns &runs, bool bold)
         m_xml.writeAttribute(u"r:id"_s, m_parts.relationships.add(OoxmlNames::hyperlinkType, *target, true));
         m_xml.writeAttribute(u"w:history"_s, u"1"_s);
         const QString link = runs[i].link;
-        for (; i < runs.size() && !runs[i].lineBreak && runs[i].link == link; ++i)
+        for (; i < runs.size() && !runs[i].lineBreak && runs[i].mark.isEmpty() && runs[i].link == link; ++i)
             writeRun(runs[i], bold, true);
         m_xml.writeEndElement();
     }
@@ -199,6 +202,10 @@ void DocxBodyWriter::writeRun(const ReportRun &run, bool bold, bool linked)
         m_xml.writeStartElement(u"w:r"_s);
         m_xml.writeEmptyElement(u"w:br"_s);
         m_xml.writeEndElement();
+        return;
+    }
+    if (!run.mark.isEmpty()) {
+        writeDot(run.mark);
         return;
     }
     const QString text = cleanText(run.text);
@@ -228,6 +235,17 @@ void DocxBodyWriter::writeRun(const ReportRun &run, bool bold, bool linked)
         m_xml.writeEndElement();
     }
     writeText(text);
+    m_xml.writeEndElement();
+}
+
+void DocxBodyWriter::writeDot(const QString &mark)
+{
+    const std::optional<QString> relationship = m_dots.relationship(mark);
+    if (!relationship)
+        return;
+    m_xml.writeStartElement(u"w:r"_s);
+    DocxImage::writeDrawing(m_xml, *relationship, ++m_drawingCount, ReportColours::mark(mark)->name.toString(),
+                            {DocxRiskDots::diameterEmu, DocxRiskDots::diameterEmu});
     m_xml.writeEndElement();
 }
 
@@ -295,25 +313,29 @@ void DocxBodyWriter::writeTable(const ReportBlock &table)
         columns = std::max(columns, row.size());
     if (columns == 0)
         return;
-    const int columnWidth = DocxPage::textWidthTwips / static_cast<int>(columns);
+    // Columns as wide as their content asks (a number column narrow, a column of quotes wide),
+    // fixed, so that Word and LibreOffice both lay the table out as written.
+    const QList<int> widths = DocxTableGrid::columnWidths(table.rows, table.headerRows, DocxPage::textWidthTwips);
 
     m_xml.writeStartElement(u"w:tbl"_s);
     m_xml.writeStartElement(u"w:tblPr"_s);
     value(m_xml, u"w:tblStyle"_s, DocxStyles::tableGrid);
-    // The whole text width (in fiftieths of a percent); columns share it, text wraps in them.
+    // The whole text width; the columns share it, text wraps in them.
     m_xml.writeEmptyElement(u"w:tblW"_s);
-    m_xml.writeAttribute(u"w:w"_s, u"5000"_s);
-    m_xml.writeAttribute(u"w:type"_s, u"pct"_s);
+    m_xml.writeAttribute(u"w:w"_s, QString::number(DocxPage::textWidthTwips));
+    m_xml.writeAttribute(u"w:type"_s, u"dxa"_s);
     // The borders are also set on the table itself: not every reader applies a table style's.
     m_xml.writeStartElement(u"w:tblBorders"_s);
     for (const QString &side : {u"w:top"_s, u"w:left"_s, u"w:bottom"_s, u"w:right"_s, u"w:insideH"_s, u"w:insideV"_s})
         border(m_xml, side);
     m_xml.writeEndElement();
+    m_xml.writeEmptyElement(u"w:tblLayout"_s);
+    m_xml.writeAttribute(u"w:type"_s, u"fixed"_s);
     m_xml.writeEndElement(); // tblPr
     m_xml.writeStartElement(u"w:tblGrid"_s);
-    for (qsizetype c = 0; c < columns; ++c) {
+    for (const int width : widths) {
         m_xml.writeEmptyElement(u"w:gridCol"_s);
-        m_xml.writeAttribute(u"w:w"_s, QString::number(columnWidth));
+        m_xml.writeAttribute(u"w:w"_s, QString::number(width));
     }
     m_xml.writeEndElement();
 
@@ -333,7 +355,7 @@ void DocxBodyWriter::writeTable(const ReportBlock &table)
             m_xml.writeStartElement(u"w:tc"_s);
             m_xml.writeStartElement(u"w:tcPr"_s);
             m_xml.writeEmptyElement(u"w:tcW"_s);
-            m_xml.writeAttribute(u"w:w"_s, QString::number(columnWidth));
+            m_xml.writeAttribute(u"w:w"_s, QString::number(widths[c]));
             m_xml.writeAttribute(u"w:type"_s, u"dxa"_s);
             if (header) {
                 m_xml.writeEmptyElement(u"w:shd"_s);

@@ -3,13 +3,14 @@
 #include "reporting/DocxNumbering.h"
 #include "reporting/DocxPackage.h"
 #include "reporting/DocxRelationships.h"
+#include "reporting/DocxRiskDots.h"
 #include "reporting/ReportDocument.h"
 
 #include <QXmlStreamWriter>
 
 // Writes the blocks of a report as the children of w:body: paragraphs in the styles of
 // DocxStyles, lists as Word numbering, tables, code, quotes, rules and inline images. Links and
-// images add their relationships, lists their numbering, images their media.
+// images add their relationships, lists their numbering, images and risk dots their media.
 class DocxBodyWriter
 {
 public:
@@ -43,6 +44,8 @@ private:
     void writeParagraphProperties(const ParagraphFormat &format);
     void writeRuns(const ReportRuns &runs, bool bold);
     void writeRun(const ReportRun &run, bool bold, bool linked);
+    // A risk mark's dot, a small picture in the line.
+    void writeDot(const QString &mark);
     // The text as w:t, with w:tab for tabs and w:br for line breaks.
     void writeText(const QString &text);
     void writeList(const ReportBlock &list, const Context &context);
@@ -57,6 +60,7 @@ private:
     QXmlStreamWriter &m_xml;
     DocxParts &m_parts;
     DocxNumbering &m_numbering;
+    DocxRiskDots m_dots;
     int m_drawingCount = 0;
     bool m_wroteAnything = false;
     bool m_endsWithTable = false;

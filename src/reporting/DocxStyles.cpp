@@ -174,9 +174,14 @@ void writeParagraphStyles(QXmlStreamWriter &xml)
     xml.writeEndElement();
     xml.writeEndElement();
 
+    // 9.5 pt, as the PDF's tables: a six-column audit table needs the room.
     startStyle(xml, u"paragraph"_s, tableText, u"Table Text"_s, u"Normal"_s);
     xml.writeStartElement(u"w:pPr"_s);
     spacing(xml, 0, 0, 264);
+    xml.writeEndElement();
+    xml.writeStartElement(u"w:rPr"_s);
+    empty(xml, u"w:sz"_s, u"19"_s);
+    empty(xml, u"w:szCs"_s, u"19"_s);
     xml.writeEndElement();
     xml.writeEndElement();
 

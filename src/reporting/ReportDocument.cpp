@@ -42,6 +42,13 @@ ReportRun ReportRun::newLine()
     return run;
 }
 
+ReportRun ReportRun::dot(const QString &mark)
+{
+    ReportRun run;
+    run.mark = mark;
+    return run;
+}
+
 ReportBlock ReportBlock::heading(int level, const ReportRuns &runs)
 {
     ReportBlock block;

@@ -9,7 +9,7 @@
 // from its DOM after the one sanitiser ran, so that every export format writes the same thing.
 // Plain values, built with the helpers below or read from the page's JSON with fromJson().
 
-// A piece of text with one formatting, or a line break.
+// A piece of text with one formatting, a line break, or a risk mark's dot.
 struct ReportRun {
     QString text;
     bool bold = false;
@@ -19,6 +19,9 @@ struct ReportRun {
     // targets become links in a written file, anything else stays plain text.
     QString link;
     bool lineBreak = false;
+    // A coloured dot the report draws itself, in place of the model's risk emoji: the key of its
+    // colour in ReportColours ("red"). A run is either a dot or text.
+    QString mark;
 
     static ReportRun plain(const QString &text);
     static ReportRun strong(const QString &text);
@@ -26,6 +29,7 @@ struct ReportRun {
     static ReportRun inlineCode(const QString &text);
     static ReportRun linked(const QString &text, const QString &target);
     static ReportRun newLine();
+    static ReportRun dot(const QString &mark);
 
     friend bool operator==(const ReportRun &, const ReportRun &) = default;
 };
@@ -79,6 +83,8 @@ struct ReportDocument {
     // Reads the page's JSON form:
     //   {"lang", "title", "blocks": [{"type": "heading"|"paragraph"|"list"|"table"|"code"|"quote"|
     //    "rule"|"image", ...}]}
+    // A run is {"text", "bold", "italic", "code", "link"}, {"break": true} or {"mark": key}; a mark
+    // whose key ReportColours does not know is dropped.
     // Unknown block types, and values of the wrong type, are skipped; numbers are clamped to
     // what they can mean (heading levels 1..6, sizes positive); nesting deeper than
     // maxNestingDepth is dropped. Never fails: bad input gives less content.

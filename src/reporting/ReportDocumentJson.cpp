@@ -1,3 +1,4 @@
+#include "reporting/ReportColours.h"
 #include "reporting/ReportDocument.h"
 
 #include <QJsonArray>
@@ -27,6 +28,12 @@ ReportRuns readRuns(const QJsonValue &value)
         const QJsonObject object = item.toObject();
         if (object.value("break"_L1).toBool()) {
             runs.append(ReportRun::newLine());
+            continue;
+        }
+        if (object.contains("mark"_L1)) {
+            const QString mark = object.value("mark"_L1).toString();
+            if (ReportColours::mark(mark))
+                runs.append(ReportRun::dot(mark));
             continue;
         }
         ReportRun run;

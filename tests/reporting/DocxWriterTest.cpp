@@ -2,9 +2,14 @@
 #include "ReportingTestSupport.h"
 
 #include "reporting/DocxWriter.h"
+#include "reporting/ReportColours.h"
+#include "reporting/ZipPackage.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
+
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -106,9 +111,36 @@ ReportDocument hostileReport()
     return report;
 }
 
+// An audit table as the report page sends it: the model's risk emoji already dots, each joined
+// to its level word by a no-break space.
+ReportDocument auditReport()
+{
+    ReportDocument report;
+    report.lang = u"zh-CN"_s;
+    report.title = u"风险清单"_s;
+    const auto cell = [](const QString &text) { return ReportRuns{ReportRun::plain(text)}; };
+    const auto level = [](const QString &mark, const QString &word) {
+        return ReportRuns{ReportRun::dot(mark), ReportRun::plain(u"\u00A0"_s + word)};
+    };
+    QList<QList<ReportRuns>> rows{{cell(u"序号"_s), cell(u"问题类型"_s), cell(u"原文表述"_s), cell(u"风险原因"_s),
+                                   cell(u"修订建议"_s), cell(u"风险等级"_s)}};
+    const QList<std::pair<QString, QString>> levels{
+        {u"red"_s, u"高"_s}, {u"amber"_s, u"中"_s}, {u"blue"_s, u"低"_s}, {u"green"_s, u"低"_s}};
+    for (qsizetype i = 0; i < levels.size(); ++i) {
+        rows.append({cell(QString::number(i + 1)), cell(u"付款期限不明"_s),
+                     cell(u"“甲方应在验收合格后付款，付款方式由双方另行协商确定，乙方应开具合法有效的发票”"_s),
+                     cell(u"未约定付款期限，乙方的回款时间无法预期"_s),
+                     cell(u"写明验收合格后三十日内付清全部货款，并约定逾期付款的违约责任"_s),
+                     level(levels[i].first, levels[i].second)});
+    }
+    report.blocks = {ReportBlock::heading(1, {ReportRun::plain(report.title)}), ReportBlock::table(rows, 1)};
+    return report;
+}
+
 struct Written {
     QString docx;
     QString text; // LibreOffice's plain text
+    QString pdf;  // LibreOffice's PDF
     QString pdfText;
     QJsonObject python;
 };
@@ -121,6 +153,7 @@ protected:
         s_dir = new QTemporaryDir;
         const QList<std::pair<QString, ReportDocument>> documents{{u"chinese"_s, sampleReport(chinese, u"zh-CN"_s)},
                                                                   {u"english"_s, sampleReport(english, u"en-US"_s)},
+                                                                  {u"audit"_s, auditReport()},
                                                                   {u"hostile"_s, hostileReport()},
                                                                   {u"empty"_s, ReportDocument()}};
         QStringList files;
@@ -133,13 +166,14 @@ protected:
         const QStringList texts =
             convertWithOffice(files, u"txt:Text (encoded):UTF8"_s, u"txt"_s, s_dir->path(), &problem);
         ASSERT_EQ(texts.size(), files.size()) << problem.toStdString();
-        const QStringList pdfs = convertWithOffice(files.first(2), u"pdf"_s, u"pdf"_s, s_dir->path(), &problem);
-        ASSERT_EQ(pdfs.size(), 2) << problem.toStdString();
+        const QStringList pdfs = convertWithOffice(files.first(3), u"pdf"_s, u"pdf"_s, s_dir->path(), &problem);
+        ASSERT_EQ(pdfs.size(), 3) << problem.toStdString();
         for (qsizetype i = 0; i < files.size(); ++i) {
             Written written;
             written.docx = files[i];
             written.text = readUtf8(texts[i]);
             if (i < pdfs.size()) {
+                written.pdf = pdfs[i];
                 const ToolRun pdf = runTool(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdfs[i], u"-"_s});
                 ASSERT_TRUE(pdf.ok) << pdf.problem.toStdString();
                 written.pdfText = QString::fromUtf8(pdf.output);
@@ -260,6 +294,62 @@ TEST_F(DocxWriterTest, pdfHoldsTheChineseText)
     for (const QString &expected : {chinese.overview, chinese.contractKind, chinese.fix2, chinese.quote})
         EXPECT_TRUE(pdf.contains(expected)) << expected.toStdString() << " not in:\n" << pdf.toStdString();
     EXPECT_TRUE(s_written[u"english"_s].pdfText.contains(english.quote));
+}
+
+// The model's risk marks are dots the document draws (a picture of each colour, not a glyph a
+// font may lack) before their level words, and the columns are as wide as their text asks: the
+// number column narrow, the quotes wide, "风险等级" on one line.
+TEST_F(DocxWriterTest, riskMarksAreDrawnDotsAndColumnsFitTheirText)
+{
+    const Written &audit = s_written[u"audit"_s];
+    const QJsonObject table = audit.python["tables"_L1].toArray().first().toObject();
+    QList<int> grid;
+    for (const QJsonValue &width : table["grid"_L1].toArray())
+        grid.append(width.toInt());
+    ASSERT_EQ(grid.size(), 6);
+    EXPECT_EQ(std::accumulate(grid.cbegin(), grid.cend(), 0), 9026);
+    EXPECT_GT(grid[2], 2 * grid[0]);
+    EXPECT_GE(grid[5], 4 * 190 + 216); // four characters of 9.5 pt and the cell margins
+    EXPECT_LT(grid[5], grid[2]);
+
+    const ZipPackage zip([&] {
+        QFile file(audit.docx);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }());
+    const QJsonArray pictures = table["pictures"_L1].toArray();
+    const QStringList marks{u"red"_s, u"amber"_s, u"blue"_s, u"green"_s};
+    ASSERT_EQ(pictures.size(), 1 + marks.size());
+    for (qsizetype row = 0; row < pictures.size(); ++row) {
+        const QJsonArray cells = pictures[row].toArray();
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            const QJsonArray inCell = cells[c].toArray();
+            if (row == 0 || c != 5) {
+                EXPECT_TRUE(inCell.isEmpty()) << row << "," << c;
+                continue;
+            }
+            ASSERT_EQ(inCell.size(), 1) << row;
+            const QString target = inCell.first().toString();
+            EXPECT_EQ(target, u"media/mark-"_s + marks[row - 1] + u".png"_s);
+            // The picture is the colour's dot: its middle the fill of the one colour table.
+            const QImage dot = QImage::fromData(*zip.read(u"word/"_s + target, 1 << 20));
+            ASSERT_FALSE(dot.isNull());
+            EXPECT_EQ(dot.pixelColor(dot.width() / 2, dot.height() / 2).name(QColor::HexRgb).sliced(1).toUpper(),
+                      ReportColours::mark(marks[row - 1])->fill.toString());
+            EXPECT_EQ(qAlpha(dot.pixel(0, 0)), 0);
+        }
+    }
+    EXPECT_EQ(table["rows"_L1].toArray()[1].toArray()[5].toString(), u"\u00A0高"_s);
+
+    // LibreOffice shows the words and draws the dots: their colours are on the printed page.
+    EXPECT_TRUE(audit.text.contains(u"风险等级"_s));
+    EXPECT_TRUE(audit.pdfText.contains(u"高"_s) && audit.pdfText.contains(u"中"_s));
+    QString problem;
+    const QImage page = renderPdfPage(audit.pdf, 1, 150, s_dir->path(), &problem);
+    ASSERT_FALSE(page.isNull()) << problem.toStdString();
+    for (const QString &mark : marks) {
+        EXPECT_GT(pixelsNear(page, QColor(QString(u'#' + ReportColours::mark(mark)->fill)), 30), 40)
+            << mark.toStdString();
+    }
 }
 
 // Control characters, non-characters and a lone surrogate are dropped, never written; a link

@@ -15,6 +15,7 @@ QJsonObject json(const char *text)
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
 
+// A risk mark's dot comes as its colour's key; a key the colour table does not know is dropped.
 TEST(ReportDocumentJson, readsEveryBlockTheResultPageSends)
 {
     const ReportDocument read = ReportDocument::fromJson(json(R"json({
@@ -27,7 +28,8 @@ TEST(ReportDocumentJson, readsEveryBlockTheResultPageSends)
           {"type": "list", "ordered": true, "start": 3, "items": [
              [{"type": "paragraph", "runs": [{"text": "甲"}]},
               {"type": "list", "ordered": false, "items": [[{"type": "paragraph", "runs": [{"text": "乙"}]}]]}]]},
-          {"type": "table", "headerRows": 1, "rows": [[[{"text": "序号"}], []], [[{"text": "1"}], [{"text": "高"}]]]},
+          {"type": "table", "headerRows": 1, "rows": [[[{"text": "序号"}], []],
+                                                      [[{"text": "1"}], [{"mark": "red"}, {"text": " 高"}, {"mark": "chartreuse"}]]]},
           {"type": "code", "text": "a\n  b"},
           {"type": "quote", "blocks": [{"type": "paragraph", "runs": [{"text": "引文"}]}]},
           {"type": "rule"},
@@ -44,8 +46,9 @@ TEST(ReportDocumentJson, readsEveryBlockTheResultPageSends)
                                 ReportRun::inlineCode(u"x()"_s),
                                 ReportRun::linked(u"链接"_s, u"https://example.com"_s)}),
         ReportBlock::list(true, {{paragraph(u"甲"_s), ReportBlock::list(false, {{paragraph(u"乙"_s)}})}}, 3),
-        ReportBlock::table(
-            {{{ReportRun::plain(u"序号"_s)}, {}}, {{ReportRun::plain(u"1"_s)}, {ReportRun::plain(u"高"_s)}}}, 1),
+        ReportBlock::table({{{ReportRun::plain(u"序号"_s)}, {}},
+                            {{ReportRun::plain(u"1"_s)}, {ReportRun::dot(u"red"_s), ReportRun::plain(u" 高"_s)}}},
+                           1),
         ReportBlock::code(u"a\n  b"_s),
         ReportBlock::quote({paragraph(u"引文"_s)}),
         ReportBlock::rule(),

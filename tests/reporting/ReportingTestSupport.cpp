@@ -134,3 +134,33 @@ QByteArray makePng(int width, int height)
     image.save(&buffer, "PNG");
     return png;
 }
+
+QImage renderPdfPage(const QString &pdf, int page, int dpi, const QString &outputDirectory, QString *problem)
+{
+    const QString prefix = outputDirectory + u'/' + QFileInfo(pdf).completeBaseName() + u"-page"_s;
+    const QString number = QString::number(page);
+    const ToolRun run = runTool(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, QString::number(dpi), u"-f"_s, number, u"-l"_s,
+                                                number, u"-singlefile"_s, pdf, prefix});
+    if (!run.ok) {
+        if (problem)
+            *problem = run.problem;
+        return {};
+    }
+    return QImage(prefix + u".png"_s);
+}
+
+int pixelsNear(const QImage &image, const QColor &colour, int tolerance)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (std::abs(qRed(line[x]) - colour.red()) <= tolerance &&
+                std::abs(qGreen(line[x]) - colour.green()) <= tolerance &&
+                std::abs(qBlue(line[x]) - colour.blue()) <= tolerance)
+                ++count;
+        }
+    }
+    return count;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -32,3 +34,8 @@ QString readUtf8(const QString &path);
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
 // A real PNG of the given pixel size (a gradient, so it does not compress to nothing).
 QByteArray makePng(int width, int height);
+
+// A page of a PDF as poppler draws it (pdftoppm), at the resolution given; null on failure.
+QImage renderPdfPage(const QString &pdf, int page, int dpi, const QString &outputDirectory, QString *problem = nullptr);
+// How many pixels of the image are within tolerance of the colour in each of red, green and blue.
+int pixelsNear(const QImage &image, const QColor &colour, int tolerance = 40);

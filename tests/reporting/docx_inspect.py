@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """What python-docx (and Python's zipfile) see in a .docx: the title, the body paragraphs with
 their style and runs (neighbouring runs of the same formatting merged), the tables with their
-header-row flags, the inline pictures, the comments, and every zip entry with its CRC.
-Prints JSON."""
+header-row flags, column widths (twips) and the pictures in each cell, the inline pictures, the
+comments, and every zip entry with its CRC. Prints JSON."""
 import json
 import sys
 import zipfile
@@ -23,6 +23,15 @@ def runs_of(paragraph):
         elif run.text:
             merged.append([run.text] + key)
     return merged
+
+
+def pictures_of(cell, part):
+    """The targets of the pictures in a cell ("media/image1.png"), in order."""
+    targets = []
+    for blip in cell._tc.iter(qn("a:blip")):
+        rid = blip.get(qn("r:embed"))
+        targets.append(part.rels[rid].target_ref if rid in part.rels else None)
+    return targets
 
 
 def comments_of(path):
@@ -69,6 +78,8 @@ def main():
     }
     for table in document.tables:
         result["tables"].append({
+            "grid": [int(col.get(qn("w:w"))) for col in table._tbl.tblGrid.iter(qn("w:gridCol"))],
+            "pictures": [[pictures_of(cell, document.part) for cell in row.cells] for row in table.rows],
             "rows": [[cell.text for cell in row.cells] for row in table.rows],
             "header": [row._tr.trPr is not None and row._tr.trPr.find(qn("w:tblHeader")) is not None for row in table.rows],
             "bold": [[all(bool(r.bold) for p in cell.paragraphs for r in p.runs) for cell in row.cells] for row in table.rows],

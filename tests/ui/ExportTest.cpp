@@ -2,6 +2,8 @@
 #include "reporting/ReportingTestSupport.h"
 #include "support/FileDialogDriver.h"
 
+#include "reporting/DocxRiskDots.h"
+#include "reporting/ReportColours.h"
 #include "ui/ExportPanel.h"
 #include "ui/ReportExporter.h"
 
@@ -134,7 +136,12 @@ TEST_F(ExportTest, theFourExportsHoldTheReviewAsShown)
          {u"合同概要"_s, u"货物采购"_s, u"法律条款"_s, u"争议解决条款完整"_s, u"付款期限不明"_s})
         EXPECT_TRUE(wordText.contains(expected)) << expected.toStdString();
     const QJsonObject inspected = runScript(u"docx_inspect.py"_s, {docx}, &problem);
-    const QJsonArray images = inspected.value(u"images"_s).toArray();
+    // The diagram's picture; the others are the risk levels' dots.
+    QJsonArray images;
+    for (const QJsonValue &image : inspected.value(u"images"_s).toArray()) {
+        if (image[u"width"_s].toInteger() != DocxRiskDots::diameterEmu)
+            images.append(image);
+    }
     ASSERT_EQ(images.size(), 1) << problem.toStdString();
     // Drawn at its own size (three nodes, one above the other: taller than wide), not as a speck.
     const double width = images.first()[u"width"_s].toDouble();
@@ -162,6 +169,70 @@ TEST_F(ExportTest, theFourExportsHoldTheReviewAsShown)
     const QJsonArray paragraphs = read.value(u"paragraphs"_s).toArray();
     EXPECT_TRUE(paragraphs.last().toString().contains(u"补充交付地点"_s) ||
                 QJsonDocument(paragraphs).toJson().contains("补充交付地点"));
+}
+
+// The model's risk marks (🔴 高, 🟡 中 in the business audit) and the findings table's level words
+// (高, 中) are dots the reports draw themselves, no emoji font needed: in the PDF the words
+// are text with no emoji or replacement character left, and the dots' colours are on the printed
+// pages; in Word each level cell holds a dot picture of its colour, and the columns are as wide
+// as their content asks.
+TEST_F(ExportTest, riskLevelsAreDotsTheReportsDraw)
+{
+    const QString pdf = exportThroughDialog(u"exportPdfAction"_s, u"levels.pdf"_s);
+    const ToolRun text = runTool(u"pdftotext"_s, {pdf, u"-"_s});
+    ASSERT_TRUE(text.ok) << text.problem.toStdString();
+    const QString shown = QString::fromUtf8(text.output);
+    // The level column's header on one line; the level words kept.
+    EXPECT_TRUE(shown.contains(u"风险等级"_s)) << shown.toStdString();
+    for (const QString &word : {u"高"_s, u"中"_s})
+        EXPECT_TRUE(shown.contains(word));
+    for (const char32_t sign : {U'\U0001F534', U'\U0001F7E1', U'\uFFFD', U'\u25A1', U'\uFE0F'})
+        EXPECT_FALSE(shown.contains(QString::fromUcs4(&sign, 1))) << std::hex << static_cast<quint32>(sign);
+    int red = 0;
+    int amber = 0;
+    for (int page = 1; page <= 12; ++page) {
+        const QImage image = renderPdfPage(pdf, page, 100, out);
+        if (image.isNull())
+            break;
+        red += pixelsNear(image, QColor(QString(u'#' + ReportColours::mark(u"red")->fill)), 30);
+        amber += pixelsNear(image, QColor(QString(u'#' + ReportColours::mark(u"amber")->fill)), 30);
+    }
+    // Two dots of each (the business audit and the findings table), some fifty pixels each.
+    EXPECT_GT(red, 50);
+    EXPECT_GT(amber, 50);
+
+    const QString docx = exportThroughDialog(u"exportDocxAction"_s, u"levels-word.docx"_s);
+    QString problem;
+    ASSERT_EQ(convertWithOffice({docx}, u"pdf"_s, u"pdf"_s, out, &problem).size(), 1) << problem.toStdString();
+    const QJsonArray tables = runScript(u"docx_inspect.py"_s, {docx}, &problem)[u"tables"_s].toArray();
+    ASSERT_FALSE(tables.isEmpty()) << problem.toStdString();
+    // Which cell of each row holds which dot, in the table whose header holds the level's name.
+    const auto dots = [&](const QString &levelHeader, int column) {
+        for (const QJsonValue &table : tables) {
+            if (table[u"rows"_s][0][column].toString() != levelHeader)
+                continue;
+            QStringList found;
+            const QJsonArray rows = table[u"pictures"_s].toArray();
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                const QJsonArray cells = rows[r].toArray();
+                for (qsizetype c = 0; c < cells.size(); ++c) {
+                    for (const QJsonValue &target : cells[c].toArray())
+                        found.append(QString::number(r) + u':' + QString::number(c) + u' ' + target.toString());
+                }
+            }
+            return std::pair{found, table[u"grid"_s].toArray()};
+        }
+        return std::pair{QStringList{u"no table"_s}, QJsonArray()};
+    };
+    const auto [audit, auditGrid] = dots(u"风险等级"_s, 5);
+    EXPECT_EQ(audit, (QStringList{u"1:5 media/mark-red.png"_s, u"2:5 media/mark-amber.png"_s}));
+    ASSERT_EQ(auditGrid.size(), 6);
+    // 原文表述 wider than 序号; "风险等级" on one line (four 9.5 pt characters and the margins).
+    EXPECT_GT(auditGrid[2].toInt(), 2 * auditGrid[0].toInt());
+    EXPECT_GE(auditGrid[5].toInt(), 4 * 190 + 216);
+    const auto [findings, findingsGrid] = dots(u"等级"_s, 0);
+    EXPECT_EQ(findings, (QStringList{u"1:0 media/mark-red.png"_s, u"2:0 media/mark-amber.png"_s}));
+    EXPECT_GT(findingsGrid[3].toInt(), findingsGrid[0].toInt()); // 原文 wider than 等级
 }
 
 // An export stopped half-way or unable to write leaves nothing at the chosen path and says so.
