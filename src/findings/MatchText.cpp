@@ -84,9 +84,11 @@ MatchText MatchText::of(QStringView text)
         const qsizetype start = i;
         const char32_t c = codePointAt(text, i);
         // A base character and the combining marks after it are normalised together, so that
-        // "e" + U+0301 composes like the precomposed "é" does.
+        // "e" + U+0301 composes like the precomposed "é" does. At most 30 marks at a time (the
+        // limit of Unicode's stream-safe text): putting a run of marks in canonical order takes
+        // time that grows with the square of its length, and a longer run is no writing anyway.
         bool marks = false;
-        for (qsizetype next = i; next < text.size();) {
+        for (qsizetype next = i, count = 0; next < text.size() && count < 30; ++count) {
             if (QChar::combiningClass(codePointAt(text, next)) == 0)
                 break;
             i = next;

@@ -61,8 +61,10 @@ struct FindingLocation {
 //   most n candidate places;
 // so time O((n + m)·log n), memory O(n + m). Without a budget the approximate search would cost
 // up to n·m/64 word steps. A piece whose search the budget cuts short keeps the best place found
-// so far (the most promising windows are searched first), or is not found; only a contract that
-// repeats a long quote's every few words all through it comes near that.
+// so far (the most promising windows are searched first), or is not found. Only a contract that
+// repeats a long quote's every few words all through it comes near that, or a quote too long to
+// check against its own place: that takes about m²/128 steps, so a quote with edits is found up
+// to about 90·√n characters (some 60,000 in a 300-page contract), a longer one only exactly.
 class QuoteLocator
 {
 public:
