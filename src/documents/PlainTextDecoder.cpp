@@ -17,30 +17,6 @@ constexpr qsizetype detectionSampleSize = 4 * 1024 * 1024;
 // more input that never comes.
 constexpr auto wholeInput = QStringConverter::Flag::Stateless;
 
-// Decodes all bytes; nothing when the encoding is unknown here or any byte sequence is invalid.
-std::optional<QString> decodeStrictly(QStringDecoder decoder, QByteArrayView bytes)
-{
-    if (!decoder.isValid())
-        return std::nullopt;
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
-bool hasUnpairedSurrogate(QStringView text)
-{
-    const char16_t *units = text.utf16();
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (QChar::isHighSurrogate(units[i]) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]))
-            ++i;
-        else if (QChar::isSurrogate(units[i]))
-            return true;
-    }
-    return false;
-}
-
 bool isValidUtf32(QByteArrayView bytes, bool bigEndian)
 {
     if (bytes.size() % 4 != 0)
@@ -73,8 +49,8 @@ std::optional<QString> decodeUnicode(QStringConverter::Encoding encoding, QByteA
     default:
         break;
     }
-    std::optional<QString> text = decodeStrictly(QStringDecoder(encoding, wholeInput), payload);
-    if (text && hasUnpairedSurrogate(*text))
+    std::optional<QString> text = PlainTextDecoder::decodeStrictly(QStringDecoder(encoding, wholeInput), payload);
+    if (text && PlainTextDecoder::hasUnpairedSurrogate(*text))
         return std::nullopt;
     return text;
 }
@@ -147,6 +123,29 @@ QByteArray detectEncoding(const QByteArray &bytes)
 }
 
 } // namespace
+
+std::optional<QString> PlainTextDecoder::decodeStrictly(QStringDecoder decoder, QByteArrayView bytes)
+{
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+bool PlainTextDecoder::hasUnpairedSurrogate(QStringView text)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (QChar::isHighSurrogate(units[i]) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]))
+            ++i;
+        else if (QChar::isSurrogate(units[i]))
+            return true;
+    }
+    return false;
+}
 
 std::optional<QString> PlainTextDecoder::decode(const QByteArray &bytes)
 {

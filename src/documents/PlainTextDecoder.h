@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringView>
 
 #include <optional>
 
@@ -15,6 +17,12 @@ class PlainTextDecoder
 {
 public:
     static std::optional<QString> decode(const QByteArray &bytes);
+
+    // Every byte decoded; nothing when the decoder does not know the encoding or a byte sequence
+    // is invalid in it. (Qt's UTF-16 decoder replaces a broken unit silently: ask
+    // hasUnpairedSurrogate of its text.)
+    static std::optional<QString> decodeStrictly(QStringDecoder decoder, QByteArrayView bytes);
+    static bool hasUnpairedSurrogate(QStringView text);
 
 private:
     static std::optional<QString> decodeWithByteOrderMark(const QByteArray &bytes, bool &hadMark);

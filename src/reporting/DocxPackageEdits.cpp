@@ -1,5 +1,6 @@
 #include "reporting/DocxPackageEdits.h"
 
+#include "documents/PlainTextDecoder.h"
 #include "reporting/OoxmlNames.h"
 #include "reporting/XmlTagScanner.h"
 #include "reporting/XmlText.h"
@@ -60,29 +61,6 @@ QByteArray declaredEncoding(QByteArrayView data)
     return match.hasMatch() ? match.captured(2).toLatin1().toUpper() : QByteArray();
 }
 
-// Every byte decoded; nothing when the decoder does not know the encoding or a byte sequence is
-// invalid in it. (Qt's UTF-16 decoder replaces a broken unit silently: see hasUnpairedSurrogate.)
-std::optional<QString> decodeStrictly(QStringDecoder decoder, QByteArrayView data)
-{
-    if (!decoder.isValid())
-        return std::nullopt;
-    QString text = decoder.decode(data);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
-bool hasUnpairedSurrogate(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            return true;
-    }
-    return false;
-}
-
 // The text with its declaration saying UTF-8, as it is written back.
 QString declaringUtf8(const QString &text)
 {
@@ -121,8 +99,8 @@ std::optional<XmlPart> decode(const std::optional<QByteArray> &bytes)
     }
     if (utf8)
         decoder = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    std::optional<QString> text = decodeStrictly(std::move(decoder), data);
-    if (!text || hasUnpairedSurrogate(*text))
+    std::optional<QString> text = PlainTextDecoder::decodeStrictly(std::move(decoder), data);
+    if (!text || PlainTextDecoder::hasUnpairedSurrogate(*text))
         return std::nullopt;
     // Written back as UTF-8, the part must say so; a UTF-8 part stays exactly as it was.
     part.text = utf8 ? *std::move(text) : declaringUtf8(*text);
