@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 #include "reporting/ReportingTestSupport.h"
 #include "support/FileDialogDriver.h"
+#include "support/FullFilesystem.h"
 
 #include "reporting/DocxRiskDots.h"
 #include "reporting/ReportColours.h"
@@ -256,6 +257,24 @@ TEST_F(ExportTest, aCancelledOrFailedExportLeavesNothingBehind)
         << text(u"exportStatusLabel"_s).toStdString();
     EXPECT_FALSE(visible(u"openExportFolderButton"_s));
     EXPECT_FALSE(QFile::exists(gone));
+
+    // A full disk: the user's earlier file at the path stays whole, nothing cut is left beside
+    // it, and the message names the system's reason.
+    FullFilesystem disk(out + u"/full"_s);
+    const QString earlier = disk.path() + u"/采购合同 - 审核报告.md"_s;
+    TempHome::writeFile(earlier, "an earlier report");
+    disk.fill();
+    panel()->exportTo(ExportFormat::markdown, earlier);
+    ASSERT_TRUE(waitUntil([&] { return !panel()->exporter().isRunning(); }));
+    const QString said = text(u"exportStatusLabel"_s);
+    EXPECT_TRUE(said.startsWith(u"导出失败：无法写入 "_s + QDir::toNativeSeparators(earlier)));
+    // The system's reason in Qt's words for it (translated where Qt's own translations are loaded).
+    EXPECT_TRUE(said.contains(
+        QCoreApplication::translate("QIODevice", disk.isTmpfs() ? "No space left on device" : "File too large")))
+        << said.toStdString();
+    disk.release();
+    EXPECT_EQ(TempHome::readFile(earlier), "an earlier report");
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"采购合同 - 审核报告.md"_s});
 }
 
 // The report in English: headings, title block and findings in the interface language.
