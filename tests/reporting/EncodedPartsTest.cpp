@@ -171,3 +171,91 @@ TEST(EncodedDocx, anUnknownEncodingGivesNoCopy)
 }
 
 } // namespace
+
+namespace {
+
+// What a real contract holds besides its text, each element whole as the user's file has it.
+const QStringList keptElements{
+    // A content control.
+    u"<w:sdt><w:sdtPr><w:alias w:val=\"Party\"/><w:tag w:val=\"party\"/></w:sdtPr><w:sdtContent><w:r>"
+    "<w:t>Café Supplies Ltd.</w:t></w:r></w:sdtContent></w:sdt>"_s,
+    // A field with its code and its result.
+    u"<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> REF clause2 "
+    "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>Clause 2</w:t></w:r><w:r>"
+    "<w:fldChar w:fldCharType=\"end\"/></w:r>"_s,
+    // Another author's tracked changes.
+    u"<w:ins w:id=\"3\" w:author=\"Other Counsel\" w:date=\"2026-01-05T10:00:00Z\"><w:r><w:t>net </w:t></w:r>"
+    "</w:ins>"_s,
+    u"<w:del w:id=\"4\" w:author=\"Other Counsel\" w:date=\"2026-01-05T10:00:00Z\"><w:r><w:delText>gross "
+    "</w:delText></w:r></w:del>"_s,
+    // Another author's comment.
+    u"<w:commentRangeStart w:id=\"7\"/><w:r><w:t>“Supplier”</w:t></w:r><w:commentRangeEnd w:id=\"7\"/><w:r>"
+    "<w:commentReference w:id=\"7\"/></w:r>"_s,
+};
+
+QString richDocumentXml()
+{
+    return u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+           "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+           "<w:p><w:r><w:t xml:space=\"preserve\">Between </w:t></w:r>"_s +
+           keptElements[0] + u"<w:r><w:t xml:space=\"preserve\"> and the café, see </w:t></w:r>"_s + keptElements[1] +
+           u"</w:p><w:p><w:r><w:t xml:space=\"preserve\">The price is </w:t></w:r>"_s + keptElements[2] +
+           keptElements[3] + u"<w:r><w:t xml:space=\"preserve\">of tax, and the </w:t></w:r>"_s + keptElements[4] +
+           u"<w:r><w:t xml:space=\"preserve\"> pays within 30 days.</w:t></w:r></w:p>"
+           "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>Délai</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r>"
+           "<w:t>trente jours après réception</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+           "<w:sectPr/></w:body></w:document>"_s;
+}
+
+const QString otherComment = u"<w:comment w:id=\"7\" w:author=\"Other Counsel\" w:initials=\"OC\"><w:p><w:r>"
+                             "<w:t>Define the Supplier.</w:t></w:r></w:p></w:comment>"_s;
+
+} // namespace
+
+// A UTF-16 document holding a content control, a field, a table, another author's tracked changes
+// and comment: the commented copy is UTF-8, and every one of those is in it exactly as it was,
+// the other author's comment kept beside ours.
+TEST(EncodedDocx, aCopyKeepsContentControlsFieldsTablesAndOtherAuthorsWorkExactly)
+{
+    const QString comments = u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:comments "
+                             "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"_s +
+                             otherComment + u"</w:comments>"_s;
+    const QString types =
+        QString(contentTypes)
+            .replace(u"</Types>"_s, u"<Override PartName=\"/word/comments.xml\" ContentType=\"application/"
+                                    "vnd.openxmlformats-officedocument.wordprocessingml.comments+xml\"/></Types>"_s);
+    const QString documentRelationships =
+        QString(relationships)
+            .replace(u"/>"_s,
+                     u"><Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                     "relationships/comments\" Target=\"comments.xml\"/></Relationships>"_s);
+    ZipPackage original;
+    original.write(u"[Content_Types].xml"_s, encodedXml(types, "UTF-16LE"));
+    original.write(u"_rels/.rels"_s, relationships.toUtf8());
+    original.write(u"word/document.xml"_s, encodedXml(richDocumentXml(), "UTF-16LE"));
+    original.write(u"word/_rels/document.xml.rels"_s, encodedXml(documentRelationships, "UTF-16LE"));
+    original.write(u"word/comments.xml"_s, encodedXml(comments, "UTF-16LE"));
+
+    const QString contract = loaderText(richDocumentXml().toUtf8());
+    ContractAnnotation annotation;
+    annotation.contractText = contract;
+    annotation.author = u"PactoraReview"_s;
+    for (const QString &quote : {u"pays within 30 days"_s, u"trente jours après réception"_s}) {
+        ASSERT_GE(contract.indexOf(quote), 0) << quote.toStdString();
+        annotation.comments.append({contract.indexOf(quote), quote.size(), {u"Check: "_s + quote}});
+    }
+    annotation.originalDocx = *original.finish();
+    const AnnotatedContract copy = ContractAnnotator::annotate(annotation);
+    ASSERT_EQ(copy.failure, AnnotationFailure::none);
+
+    const ZipPackage zip(copy.docx);
+    const QString document = QString::fromUtf8(*zip.read(u"word/document.xml"_s, 1 << 20));
+    EXPECT_EQ(loaderText(document.toUtf8()), contract);
+    for (const QString &element : keptElements)
+        EXPECT_EQ(document.count(element), 1) << element.toStdString();
+    EXPECT_EQ(document.count(u"commentRangeStart"_s), 3);
+    const QString commentsCopy = QString::fromUtf8(*zip.read(u"word/comments.xml"_s, 1 << 20));
+    EXPECT_TRUE(commentsCopy.startsWith(u"<?xml version=\"1.0\" encoding=\"UTF-8\""_s));
+    EXPECT_EQ(commentsCopy.count(otherComment), 1);
+    EXPECT_EQ(commentsCopy.count(u"w:author=\"PactoraReview\""_s), 2);
+}
