@@ -1,6 +1,7 @@
 #include "engine/ReviewPipeline.h"
 
 #include "core/L.h"
+#include "core/SentenceText.h"
 #include "engine/FailureText.h"
 #include "engine/ServiceErrorMapper.h"
 #include "engine/ServiceStatusError.h"
@@ -78,11 +79,9 @@ namespace {
 // its closing full stop, which the sentence around it brings.
 QString serviceMessage(const ServiceStatusError &error)
 {
-    QString message = error.text().trimmed();
-    if (message.isEmpty() || message == ServiceErrorMapper::httpStatusError(error.httpStatus).text())
+    const QString message = L::inSentence(error.text());
+    if (message.isEmpty() || error.text() == ServiceErrorMapper::httpStatusError(error.httpStatus).text())
         return u"HTTP "_s + QString::number(error.httpStatus);
-    while (message.endsWith(u'。') || message.endsWith(u'.'))
-        message.chop(1);
     return message;
 }
 
@@ -103,11 +102,9 @@ ReviewError reviewEndingError(const std::exception_ptr &error, bool anyStageAnsw
     } catch (const ReviewError &reviewError) {
         return reviewError;
     } catch (const TransportError &transportError) {
-        QString description = transportError.description.trimmed();
-        while (description.endsWith(u'。') || description.endsWith(u'.'))
-            description.chop(1);
         return ReviewError::serviceErrorPointingToSettings(
-            L::text(u"无法连接模型服务：%1。"_s, u"The model service could not be reached: %1. "_s).arg(description) +
+            L::text(u"无法连接模型服务：%1。"_s, u"The model service could not be reached: %1. "_s)
+                .arg(L::inSentence(transportError.description)) +
             outcome);
     } catch (...) {
     }

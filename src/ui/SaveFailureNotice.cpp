@@ -2,6 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "core/L.h"
+#include "core/SentenceText.h"
 
 #include <QStringList>
 
@@ -11,12 +12,9 @@ namespace SaveFailureNotice {
 
 namespace {
 
-// The sentence around the reason brings its own full stop.
 QString reasonOf(const QString &reason)
 {
-    QString text = reason.trimmed();
-    while (text.endsWith(u'.') || text.endsWith(u'。'))
-        text.chop(1);
+    const QString text = L::inSentence(reason);
     return text.isEmpty() ? L::text(u"未知错误"_s, u"unknown error"_s) : text;
 }
 
