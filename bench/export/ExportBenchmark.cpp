@@ -28,6 +28,7 @@
 #include "ProcessTreeMemory.h"
 #include "rendering/ScrollingColumn.h"
 
+#include "exporting/ReportExporter.h"
 #include "rendering/BundledScripts.h"
 #include "rendering/MarkdownWebView.h"
 #include "rendering/MermaidSectionView.h"
@@ -35,8 +36,7 @@
 #include "rendering/ReportRenderer.h"
 #include "rendering/ResultWebPage.h"
 #include "rendering/WebPageEnvironment.h"
-#include "ui/ReportExporter.h"
-#include "ui/ResultTabs.h"
+#include "workflow/ResultTabs.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -504,7 +504,7 @@ int main(int argc, char **argv)
 
     const ExportSource source = ExportSample::source();
     const ReviewOutputs &outputs = source.result.outputs;
-    const QList<FindingRow> rows = FindingsViewModel::locatedRows(outputs, source.contractText, {});
+    const QList<FindingRow> rows = LocatedFindings::rows(outputs, source.contractText, {});
     const auto exact = std::count_if(rows.begin(), rows.end(),
                                      [](const FindingRow &row) { return row.location.status == QuoteStatus::located; });
     std::printf(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ReportExport.h"
+#include "exporting/ReportExport.h"
 
 // A finished review as the export receives it, made up for the export benchmark: a generated
 // purchase contract of about 50,000 characters, an overview, the three audits with 30 findings

@@ -18,9 +18,9 @@
 #include "rendering/MermaidZoomSheet.h"
 #include "rendering/ResultWebPage.h"
 #include "rendering/WebPageEnvironment.h"
+#include "results/ReviewResultsView.h"
 #include "ui/HistoryShellView.h"
 #include "ui/MainView.h"
-#include "ui/ReviewResultsView.h"
 #include "ui/ReviewWorkspaceView.h"
 
 #include "SampleReviews.h"

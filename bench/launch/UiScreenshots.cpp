@@ -11,14 +11,14 @@
 #include "rendering/MermaidWebView.h"
 #include "rendering/MermaidZoomSheet.h"
 #include "rendering/WebPageEnvironment.h"
+#include "results/ReviewResultsView.h"
+#include "submission/ReviewSubmissionView.h"
+#include "submission/TemplateManagerSheetView.h"
 #include "support/FakeChatService.h"
 #include "support/FileDialogDriver.h"
 #include "ui/HistoryShellView.h"
 #include "ui/MainView.h"
-#include "ui/ReviewResultsView.h"
-#include "ui/ReviewSubmissionView.h"
 #include "ui/ReviewWorkspaceView.h"
-#include "ui/TemplateManagerSheetView.h"
 #include "workflow/HistoryShell.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "findingsview/ContractTextView.h"
 
-#include "findingsview/FindingTexts.h"
+#include "findings/FindingTexts.h"
+#include "findingsview/FindingColours.h"
 #include "look/UiStyle.h"
 
 #include <QMouseEvent>
@@ -65,15 +66,15 @@ void ContractTextView::setMarks(const QList<Mark> &marks)
             selection.cursor = QTextCursor(document());
             selection.cursor.setPosition(int(mark.start));
             selection.cursor.setPosition(int(qMin<qsizetype>(mark.start + mark.length, end)), QTextCursor::KeepAnchor);
-            QColor tint = FindingTexts::levelColour(mark.level);
+            QColor tint = FindingColours::level(mark.level);
             tint.setAlphaF(mark.current ? 0.42 : light);
             selection.format.setBackground(tint);
             if (mark.current) {
                 selection.format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-                selection.format.setUnderlineColor(FindingTexts::levelColour(mark.level));
+                selection.format.setUnderlineColor(FindingColours::level(mark.level));
             } else if (mark.approximate) {
                 selection.format.setUnderlineStyle(QTextCharFormat::DotLine);
-                selection.format.setUnderlineColor(FindingTexts::levelColour(mark.level));
+                selection.format.setUnderlineColor(FindingColours::level(mark.level));
             }
             selections.append(selection);
         }

@@ -1,7 +1,7 @@
 #include "findingsview/FindingDetailView.h"
 
 #include "core/L.h"
-#include "findingsview/FindingTexts.h"
+#include "findings/FindingTexts.h"
 #include "look/UiStyle.h"
 #include "workflow/FindingsViewModel.h"
 

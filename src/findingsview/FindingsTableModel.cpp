@@ -1,7 +1,8 @@
 #include "findingsview/FindingsTableModel.h"
 
 #include "core/L.h"
-#include "findingsview/FindingTexts.h"
+#include "findings/FindingTexts.h"
+#include "findingsview/FindingColours.h"
 #include "look/Icons.h"
 #include "workflow/FindingsViewModel.h"
 
@@ -108,9 +109,9 @@ QVariant FindingsTableModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::ForegroundRole:
         if (index.column() == levelColumn)
-            return FindingTexts::levelColour(finding.level);
+            return FindingColours::level(finding.level);
         if (index.column() == statusColumn && hasContract)
-            return FindingTexts::statusColour(status);
+            return FindingColours::status(status);
         return {};
     case Qt::DecorationRole:
         if (index.column() == levelColumn)
@@ -118,11 +119,11 @@ QVariant FindingsTableModel::data(const QModelIndex &index, int role) const
         if (index.column() == statusColumn && hasContract) {
             switch (status) {
             case QuoteStatus::located:
-                return Icons::icon(u"checkmark.circle"_s, FindingTexts::statusColour(status));
+                return Icons::icon(u"checkmark.circle"_s, FindingColours::status(status));
             case QuoteStatus::approximate:
-                return Icons::icon(u"exclamationmark.triangle.fill"_s, FindingTexts::statusColour(status));
+                return Icons::icon(u"exclamationmark.triangle.fill"_s, FindingColours::status(status));
             case QuoteStatus::notFound:
-                return Icons::icon(u"exclamationmark.octagon.fill"_s, FindingTexts::statusColour(status));
+                return Icons::icon(u"exclamationmark.octagon.fill"_s, FindingColours::status(status));
             }
         }
         return {};
@@ -180,7 +181,7 @@ QIcon FindingsTableModel::levelDot(int level) const
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(FindingTexts::levelColour(RiskLevel(level)));
+        painter.setBrush(FindingColours::level(RiskLevel(level)));
         const qreal inset = size * 0.2;
         painter.drawEllipse(QRectF(inset, inset, size - 2 * inset, size - 2 * inset));
         painter.end();

@@ -1,9 +1,9 @@
 #include "findingsview/FindingsView.h"
 
 #include "core/L.h"
+#include "findings/FindingTexts.h"
 #include "findingsview/ContractTextView.h"
 #include "findingsview/FindingDetailView.h"
-#include "findingsview/FindingTexts.h"
 #include "findingsview/FindingsTableModel.h"
 #include "look/Icons.h"
 #include "look/UiStyle.h"

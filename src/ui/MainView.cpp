@@ -2,9 +2,9 @@
 
 #include "appstate/AppState.h"
 #include "core/L.h"
-#include "ui/ExportPanel.h"
+#include "results/ExportPanel.h"
+#include "results/ReviewResultsView.h"
 #include "ui/HistoryShellView.h"
-#include "ui/ReviewResultsView.h"
 #include "ui/ReviewWorkspaceView.h"
 #include "ui/SaveFailureBanner.h"
 #include "ui/SaveFailureNotice.h"

@@ -7,7 +7,7 @@
 #include "core/L.h"
 #include "look/Icons.h"
 #include "look/UiStyle.h"
-#include "ui/ReviewResultsView.h"
+#include "results/ReviewResultsView.h"
 #include "workflow/ReviewViewModel.h"
 
 #include <QEvent>

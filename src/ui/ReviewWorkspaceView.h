@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Records.h"
-#include "ui/ReviewResultsView.h"
-#include "ui/ReviewSubmissionView.h"
+#include "results/ReviewResultsView.h"
+#include "submission/ReviewSubmissionView.h"
 #include "ui/WorkspaceTabs.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ReviewResultsView.h"
+#include "results/ReviewResultsView.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,6 @@
 #include "workflow/FindingsViewModel.h"
 
 #include "core/L.h"
-#include "findings/AuditTableParser.h"
 
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
@@ -24,26 +23,6 @@ ReviewOutputs auditsOf(const ReviewOutputs &outputs)
 }
 
 } // namespace
-
-QList<QuoteLocation> FindingRow::spans() const
-{
-    QList<QuoteLocation> found;
-    for (const QuoteLocation &quote : location.quotes) {
-        if (quote.status != QuoteStatus::notFound && quote.length > 0)
-            found.append(quote);
-    }
-    return found;
-}
-
-std::optional<QuoteLocation> FindingRow::bestSpan() const
-{
-    if (location.bestQuote < 0 || location.bestQuote >= location.quotes.size())
-        return std::nullopt;
-    const QuoteLocation &best = location.quotes[location.bestQuote];
-    if (best.status == QuoteStatus::notFound || best.length <= 0)
-        return std::nullopt;
-    return best;
-}
 
 FindingsViewModel::FindingsViewModel(QObject *parent)
     : QObject(parent)
@@ -118,7 +97,7 @@ void FindingsViewModel::start(const ReviewOutputs &outputs)
         [](QPromise<Answer> &promise, const ReviewOutputs &answers, const QString &contract) {
             Answer answer;
             try {
-                answer.rows = locatedRows(answers, contract, [&promise] { return promise.isCanceled(); });
+                answer.rows = LocatedFindings::rows(answers, contract, [&promise] { return promise.isCanceled(); });
                 if (promise.isCanceled())
                     return;
             } catch (const std::exception &error) {
@@ -147,7 +126,7 @@ void FindingsViewModel::receive(quint64 run, const Answer &answer)
         return;
     }
     m_rows = answer.rows;
-    m_counts = countsOf(m_rows);
+    m_counts = LocatedFindings::countsOf(m_rows);
     if (!hasContract())
         m_counts.notFound = 0; // nothing was looked for, so nothing is missing
     refilter();
@@ -219,56 +198,6 @@ int FindingsViewModel::rowAtContractPosition(qsizetype position) const
         }
     }
     return best;
-}
-
-QList<FindingRow> FindingsViewModel::locatedRows(const ReviewOutputs &outputs, const QString &contract,
-                                                 const std::function<bool()> &cancelled)
-{
-    QList<FindingRow> rows;
-    const QList<Finding> findings = AuditTableParser::parse(outputs);
-    if (contract.isEmpty() || findings.isEmpty()) {
-        for (const Finding &finding : findings)
-            rows.append({finding, {}});
-    } else {
-        const QuoteLocator locator(contract);
-        for (const Finding &finding : findings) {
-            if (cancelled && cancelled())
-                return rows;
-            rows.append({finding, locator.locate(finding)});
-        }
-    }
-    sortForDisplay(rows);
-    return rows;
-}
-
-void FindingsViewModel::sortForDisplay(QList<FindingRow> &rows)
-{
-    std::stable_sort(rows.begin(), rows.end(), [](const FindingRow &a, const FindingRow &b) {
-        const auto key = [](const Finding &finding) {
-            return std::tuple(int(finding.level), int(finding.stage), finding.number);
-        };
-        return key(a.finding) < key(b.finding);
-    });
-}
-
-FindingCounts FindingsViewModel::countsOf(const QList<FindingRow> &rows)
-{
-    FindingCounts counts;
-    counts.total = int(rows.size());
-    for (const FindingRow &row : rows) {
-        switch (row.location.status) {
-        case QuoteStatus::located:
-            ++counts.located;
-            break;
-        case QuoteStatus::approximate:
-            ++counts.approximate;
-            break;
-        case QuoteStatus::notFound:
-            ++counts.notFound;
-            break;
-        }
-    }
-    return counts;
 }
 
 bool FindingsViewModel::matchesSearch(const Finding &finding, const QString &text)

@@ -2,7 +2,7 @@
 
 #include "core/Records.h"
 #include "findings/Finding.h"
-#include "findings/QuoteLocator.h"
+#include "findings/LocatedFindings.h"
 
 #include <QFutureWatcher>
 #include <QList>
@@ -13,28 +13,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-// One finding of the audits and where its quotes are in the contract.
-struct FindingRow {
-    Finding finding;
-    FindingLocation location;
-
-    // The contract spans of the quotes that were found (exactly or approximately), in quote order.
-    QList<QuoteLocation> spans() const;
-    // The span the contract scrolls to: the best quote's; nothing for a finding not found.
-    std::optional<QuoteLocation> bestSpan() const;
-
-    friend bool operator==(const FindingRow &, const FindingRow &) = default;
-};
-
-struct FindingCounts {
-    int total = 0;
-    int located = 0; // exact locations only
-    int approximate = 0;
-    int notFound = 0;
-
-    friend bool operator==(const FindingCounts &, const FindingCounts &) = default;
-};
 
 // The findings of one review as the findings screen shows them: the rows of the three audits'
 // tables, each located in the contract the review was made from, sorted by level (high, medium,
@@ -95,14 +73,6 @@ public:
     // overlapping spans the shortest wins (the more specific quote). -1 when none does.
     int rowAtContractPosition(qsizetype position) const;
 
-    // The display order: level, then audit, then number; equal keys keep the answer's order.
-    static void sortForDisplay(QList<FindingRow> &rows);
-    // The findings of the three audits located in the contract (not located when it is empty),
-    // sorted for display. Blocking: run it on a worker. Stops early with what it has when
-    // `cancelled` says so; throws what the parser or locator throws.
-    static QList<FindingRow> locatedRows(const ReviewOutputs &outputs, const QString &contract,
-                                         const std::function<bool()> &cancelled = {});
-    static FindingCounts countsOf(const QList<FindingRow> &rows);
     static bool matchesSearch(const Finding &finding, const QString &text);
 
 Q_SIGNALS:

@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 
-#include "ui/ReviewResultsView.h"
+#include "results/ReviewResultsView.h"
 
 #include <QAccessible>
 #include <QPushButton>

@@ -3,10 +3,10 @@
 #include "support/FileDialogDriver.h"
 #include "support/FullFilesystem.h"
 
+#include "exporting/ReportExporter.h"
 #include "reporting/DocxRiskDots.h"
 #include "reporting/ReportColours.h"
-#include "ui/ExportPanel.h"
-#include "ui/ReportExporter.h"
+#include "results/ExportPanel.h"
 
 #include <QAccessible>
 #include <QAction>

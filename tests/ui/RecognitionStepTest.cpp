@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
 #include "support/ScanFixtures.h"
 
-#include "ui/IconLabel.h"
+#include "look/IconLabel.h"
 
 #include <QDir>
 #include <QFileInfo>

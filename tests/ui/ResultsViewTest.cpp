@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
 
-#include "ui/ReviewResultsView.h"
-#include "ui/ReviewStatusSummary.h"
+#include "results/ReviewResultsView.h"
+#include "submission/ReviewStatusSummary.h"
 
 #include <QStackedWidget>
 

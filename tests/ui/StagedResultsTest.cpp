@@ -1,8 +1,8 @@
 #include "UiTestSupport.h"
 
 #include "rendering/MarkdownWebView.h"
+#include "results/ReviewResultsView.h"
 #include "support/StagePrompts.h"
-#include "ui/ReviewResultsView.h"
 
 #include <QAccessible>
 #include <QPushButton>

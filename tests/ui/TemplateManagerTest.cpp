@@ -2,8 +2,8 @@
 
 #include "core/AppPaths.h"
 #include "persistence/TemplateStore.h"
-#include "ui/TemplateManager.h"
-#include "ui/TemplateManagerSheetView.h"
+#include "submission/TemplateManager.h"
+#include "submission/TemplateManagerSheetView.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -2,9 +2,9 @@
 
 #include "rendering/BundledScripts.h"
 #include "rendering/WebPageEnvironment.h"
+#include "submission/ReviewSubmissionView.h"
 #include "support/FileDialogDriver.h"
 #include "ui/HistoryShellView.h"
-#include "ui/ReviewSubmissionView.h"
 #include "ui/ReviewWorkspaceView.h"
 #include "ui/WindowModels.h"
 #include "workflow/HistoryShell.h"

@@ -1,8 +1,8 @@
 #include "UiTestSupport.h"
 
-#include "ui/IconLabel.h"
-#include "ui/ReviewResultsView.h"
-#include "ui/StepsSidebar.h"
+#include "look/IconLabel.h"
+#include "results/ReviewResultsView.h"
+#include "submission/StepsSidebar.h"
 
 #include <QPushButton>
 

@@ -1,0 +1,206 @@
+#include "exporting/ReportExporter.h"
+
+#include "core/AtomicFile.h"
+#include "core/L.h"
+#include "rendering/ReportRenderer.h"
+#include "reporting/DocxWriter.h"
+#include "reporting/ReportDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtConcurrent/QtConcurrentRun>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString writeFailure(const QString &path, const QString &reason)
+{
+    return L::text(
+               u"无法写入 %1（%2）。请检查磁盘空间、文件夹是否存在以及写入权限。"_s,
+               u"Could not write %1 (%2). Check the free space, that the folder exists and that you may write there."_s)
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
+ReportExporter::ReportExporter(WebPageEnvironment &environment, QObject *parent)
+    : QObject(parent)
+    , m_environment(environment)
+{}
+
+ReportExporter::~ReportExporter()
+{
+    if (m_cancelled)
+        m_cancelled->store(true);
+}
+
+template <typename T> void ReportExporter::onWorker(std::function<T()> work, std::function<void(const T &)> then)
+{
+    auto *watcher = new QFutureWatcher<T>(this);
+    const quint64 generation = m_generation;
+    connect(watcher, &QFutureWatcher<T>::finished, this, [this, watcher, generation, then] {
+        watcher->deleteLater();
+        if (generation == m_generation && m_running)
+            then(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+void ReportExporter::start(ExportFormat format, const QString &path, const ExportSource &source)
+{
+    cancel();
+    ++m_generation;
+    m_running = true;
+    m_format = format;
+    m_path = path;
+    m_source = source;
+    m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    const ReviewOutputs outputs = source.result.outputs;
+    const QString contract = source.contractText;
+    const auto cancelled = m_cancelled;
+    onWorker<QList<FindingRow>>(
+        [outputs, contract, cancelled] {
+            try {
+                return LocatedFindings::rows(outputs, contract, [cancelled] { return cancelled->load(); });
+            } catch (...) {
+                return QList<FindingRow>(); // the report then says it has no findings table
+            }
+        },
+        [this](const QList<FindingRow> &rows) { located(rows); });
+}
+
+void ReportExporter::located(const QList<FindingRow> &rows)
+{
+    switch (m_format) {
+    case ExportFormat::markdown:
+        write(MarkdownReport::write(ReportExport::content(m_source, rows)).toUtf8());
+        return;
+    case ExportFormat::pdf:
+    case ExportFormat::docx: {
+        delete m_renderer;
+        m_renderer = new ReportRenderer(m_environment, this);
+        connect(m_renderer, &ReportRenderer::failed, this, &ReportExporter::fail);
+        connect(m_renderer, &ReportRenderer::ready, this, [this] {
+            if (m_format == ExportFormat::pdf)
+                m_renderer->printPdf();
+            else
+                m_renderer->readBlocks();
+        });
+        connect(m_renderer, &ReportRenderer::pdfReady, this, &ReportExporter::write);
+        connect(m_renderer, &ReportRenderer::blocksReady, this, [this](const QString &json) {
+            // The blocks carry the diagram's picture (about half a megabyte of text): parsed, like
+            // the document is written, on the worker.
+            onWorker<std::optional<QByteArray>>(
+                [json]() -> std::optional<QByteArray> {
+                    const QJsonObject document = QJsonDocument::fromJson(json.toUtf8()).object();
+                    if (!document.contains(u"blocks"_s))
+                        return std::nullopt; // the page could not read itself back
+                    return DocxWriter::write(ReportDocument::fromJson(document));
+                },
+                [this](const std::optional<QByteArray> &docx) {
+                    if (docx)
+                        write(*docx);
+                    else
+                        fail(L::text(u"Word 文件未能生成。"_s, u"The Word file could not be made."_s));
+                });
+        });
+        m_renderer->load(ReportExport::content(m_source, rows));
+        return;
+    }
+    case ExportFormat::annotatedContract: {
+        // Every text of the document (headings, comment labels) is chosen here, on the UI
+        // thread, in the language of the moment; the worker only reads the file and writes.
+        const ExportSource source = m_source;
+        const ContractAnnotation annotation = ReportExport::annotation(source, rows, std::nullopt);
+        const QString failure = L::text(u"批注版合同未能生成。"_s, u"The annotated contract could not be made."_s);
+        onWorker<AnnotatedContract>(
+            [source, annotation] {
+                ContractAnnotation onCopy = annotation;
+                onCopy.originalDocx = unchangedOriginal(source);
+                AnnotatedContract made = ContractAnnotator::annotate(onCopy);
+                // The user's file no longer matches the text the review read: a new document.
+                if (onCopy.originalDocx && made.failure != AnnotationFailure::none)
+                    made = ContractAnnotator::annotate(annotation);
+                return made;
+            },
+            [this, failure](const AnnotatedContract &made) {
+                if (made.failure == AnnotationFailure::none)
+                    write(made.docx);
+                else
+                    fail(failure);
+            });
+        return;
+    }
+    }
+}
+
+std::optional<QByteArray> ReportExporter::unchangedOriginal(const ExportSource &source)
+{
+    if (!source.contractFile || source.result.documentKind != DocumentKind::docx)
+        return std::nullopt;
+    const SourceFile &file = *source.contractFile;
+    const QFileInfo now(file.path);
+    if (!now.isFile() || now.size() != file.size || now.lastModified() != file.modified)
+        return std::nullopt;
+    QFile in(file.path);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = in.readAll();
+    if (bytes.size() != file.size)
+        return std::nullopt;
+    return bytes;
+}
+
+void ReportExporter::write(const QByteArray &bytes)
+{
+    const QString path = m_path;
+    const auto cancelled = m_cancelled;
+    onWorker<std::optional<QString>>(
+        [path, bytes, cancelled] {
+            return AtomicFile::write(path, bytes, {std::nullopt, [cancelled] { return cancelled->load(); }});
+        },
+        [this](const std::optional<QString> &reason) {
+            const QString path = m_path;
+            if (reason) {
+                fail(writeFailure(path, *reason));
+                return;
+            }
+            end();
+            Q_EMIT finished(path);
+        });
+}
+
+void ReportExporter::fail(const QString &message)
+{
+    if (!m_running)
+        return;
+    end();
+    Q_EMIT failed(message);
+}
+
+void ReportExporter::cancel()
+{
+    if (!m_running)
+        return;
+    end();
+    Q_EMIT cancelled();
+}
+
+void ReportExporter::end()
+{
+    ++m_generation;
+    m_running = false;
+    if (m_cancelled)
+        m_cancelled->store(true);
+    if (m_renderer) {
+        m_renderer->disconnect(this);
+        m_renderer->cancel();
+        m_renderer->deleteLater();
+        m_renderer = nullptr;
+    }
+}

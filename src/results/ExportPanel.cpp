@@ -1,0 +1,193 @@
+#include "results/ExportPanel.h"
+
+#include "exporting/ReportExporter.h"
+#include "look/Icons.h"
+#include "look/UiStyle.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString actionName(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::pdf:
+        return u"exportPdfAction"_s;
+    case ExportFormat::docx:
+        return u"exportDocxAction"_s;
+    case ExportFormat::markdown:
+        return u"exportMarkdownAction"_s;
+    case ExportFormat::annotatedContract:
+        return u"exportAnnotatedAction"_s;
+    }
+    return {};
+}
+
+} // namespace
+
+ExportPanel::ExportPanel(WebPageEnvironment &environment, std::function<std::optional<ExportSource>()> source,
+                         ExternalLinks::Opener openFolder, QWidget *parent)
+    : QWidget(parent)
+    , m_source(std::move(source))
+    , m_openFolder(std::move(openFolder))
+    , m_exporter(new ReportExporter(environment, this))
+    , m_button(new QPushButton(this))
+    , m_busy(new QProgressBar(this))
+    , m_status(UiStyle::label(QString(), UiStyle::Text::caption, this, true))
+    , m_cancel(new QPushButton(this))
+    , m_openFolderButton(new QPushButton(this))
+    , m_showProgress(new QTimer(this))
+    , m_lastFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+{
+    setObjectName(u"exportPanel"_s);
+    // One row at the header's right: what the export is doing or did, then the button.
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+
+    m_button->setObjectName(u"exportButton"_s);
+    m_button->setIcon(Icons::icon(u"square.and.arrow.down.on.square"_s, QPalette::ButtonText));
+    m_texts.text(m_button, {u"导出"_s, u"Export"_s});
+    auto *menu = new QMenu(m_button);
+    menu->setObjectName(u"exportMenu"_s);
+    for (ExportFormat format : ReportExport::formats()) {
+        QAction *action = menu->addAction(QString());
+        action->setObjectName(actionName(format));
+        m_texts.bind(action, [action, format] { action->setText(ReportExport::formatTitle(format) + u"…"_s); });
+        connect(action, &QAction::triggered, this, [this, format] { chooseAndExport(format); });
+    }
+    // An entry that kept no contract text has nothing to annotate.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        const std::optional<ExportSource> source = m_source ? m_source() : std::nullopt;
+        if (QAction *annotated = menu->findChild<QAction *>(actionName(ExportFormat::annotatedContract)))
+            annotated->setEnabled(source && !source->contractText.trimmed().isEmpty());
+    });
+    // A push button with a menu: a click and the screen reader's press and show-menu actions all
+    // open it (a tool button in instant-popup mode answers neither accessible action).
+    m_button->setMenu(menu);
+
+    m_busy->setObjectName(u"exportProgressBar"_s);
+    m_busy->setRange(0, 0);
+    m_busy->setMaximumWidth(120);
+    m_busy->setTextVisible(false);
+    m_status->setObjectName(u"exportStatusLabel"_s);
+    m_status->setWordWrap(true);
+    m_cancel->setObjectName(u"cancelExportButton"_s);
+    m_texts.text(m_cancel, {u"取消"_s, u"Cancel"_s});
+    m_openFolderButton->setObjectName(u"openExportFolderButton"_s);
+    m_texts.text(m_openFolderButton, {u"打开文件夹"_s, u"Open Folder"_s});
+    m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(m_status, 3);
+    row->addWidget(m_busy);
+    row->addWidget(m_cancel);
+    row->addWidget(m_openFolderButton);
+    row->addWidget(m_button);
+    for (QWidget *widget : {static_cast<QWidget *>(m_busy), static_cast<QWidget *>(m_status),
+                            static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_openFolderButton)})
+        widget->hide();
+
+    // Quick exports (Markdown, a short contract) end before anything would flicker.
+    m_showProgress->setSingleShot(true);
+    m_showProgress->setInterval(500);
+    connect(m_showProgress, &QTimer::timeout, this, &ExportPanel::showRunning);
+    connect(m_cancel, &QPushButton::clicked, m_exporter, &ReportExporter::cancel);
+    connect(m_openFolderButton, &QPushButton::clicked, this, [this] {
+        if (m_openFolder && !m_exportedPath.isEmpty())
+            m_openFolder(QUrl::fromLocalFile(QFileInfo(m_exportedPath).absolutePath()));
+    });
+    connect(m_exporter, &ReportExporter::finished, this, [this](const QString &path) {
+        m_exportedPath = path;
+        showEnd(ReportExport::exportedText(QDir::toNativeSeparators(path)), true);
+    });
+    connect(m_exporter, &ReportExporter::failed, this, [this](const QString &message) {
+        showEnd(L::text(u"导出失败："_s, u"Export failed: "_s) + message, false);
+    });
+    connect(m_exporter, &ReportExporter::cancelled, this,
+            [this] { showEnd(L::text(u"已取消导出。"_s, u"Export cancelled."_s), false); });
+}
+
+void ExportPanel::chooseAndExport(ExportFormat format)
+{
+    const std::optional<ExportSource> source = m_source ? m_source() : std::nullopt;
+    if (!source)
+        return;
+    auto *dialog = new QFileDialog(window(), ReportExport::formatTitle(format));
+    dialog->setObjectName(u"exportFileDialog"_s);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(ReportExport::fileFilter(format));
+    dialog->setDefaultSuffix(QFileInfo(ReportExport::defaultFileName(format, u"x"_s)).suffix());
+    dialog->setDirectory(m_lastFolder);
+    dialog->selectFile(ReportExport::defaultFileName(format, source->result.documentName));
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, format] {
+        const QStringList files = dialog->selectedFiles();
+        if (!files.isEmpty())
+            exportTo(format, files.first());
+    });
+    dialog->open();
+}
+
+void ExportPanel::setLastFolder(const QString &folder)
+{
+    if (!folder.isEmpty())
+        m_lastFolder = folder;
+}
+
+void ExportPanel::exportTo(ExportFormat format, const QString &path)
+{
+    const std::optional<ExportSource> source = m_source ? m_source() : std::nullopt;
+    if (!source)
+        return;
+    m_lastFolder = QFileInfo(path).absolutePath();
+    m_exportedPath.clear();
+    m_openFolderButton->hide();
+    m_status->hide();
+    m_exporter->start(format, path, *source);
+    m_showProgress->start();
+}
+
+void ExportPanel::showRunning()
+{
+    if (!m_exporter->isRunning())
+        return;
+    m_status->setText(
+        L::text(u"正在导出 %1…"_s, u"Exporting the %1…"_s).arg(ReportExport::formatTitle(m_exporter->format())));
+    m_busy->setAccessibleName(m_status->text());
+    m_status->show();
+    m_busy->show();
+    m_cancel->show();
+}
+
+void ExportPanel::showEnd(const QString &message, bool succeeded)
+{
+    m_showProgress->stop();
+    m_busy->hide();
+    m_cancel->hide();
+    m_status->setText(message);
+    m_status->setAccessibleName(message);
+    m_status->show();
+    m_openFolderButton->setVisible(succeeded);
+}
+
+void ExportPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        m_texts.retranslate();
+}

@@ -1,0 +1,92 @@
+#include "workflow/ResultTabs.h"
+
+#include "core/L.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ResultTabs {
+
+QList<ResultTab> all()
+{
+    return {ResultTab::flowchart, ResultTab::overview, ResultTab::foundation, ResultTab::business,
+            ResultTab::legal,     ResultTab::summary,  ResultTab::findings};
+}
+
+QString title(ResultTab tab)
+{
+    switch (tab) {
+    case ResultTab::flowchart:
+        return L::text(u"业务流程图"_s, u"Business Flow"_s);
+    case ResultTab::overview:
+        return L::text(u"合同概要"_s, u"Overview"_s);
+    case ResultTab::foundation:
+        return L::text(u"基础审核"_s, u"Foundation Review"_s);
+    case ResultTab::business:
+        return L::text(u"业务条款"_s, u"Business Terms"_s);
+    case ResultTab::legal:
+        return L::text(u"法律条款"_s, u"Legal Terms"_s);
+    case ResultTab::summary:
+        return L::text(u"审核概要"_s, u"Summary"_s);
+    case ResultTab::findings:
+        return L::text(u"问题清单"_s, u"Findings"_s);
+    }
+    return {};
+}
+
+QString symbol(ResultTab tab)
+{
+    switch (tab) {
+    case ResultTab::flowchart:
+        return u"squares.below.rectangle"_s;
+    case ResultTab::overview:
+        return u"doc.text"_s;
+    case ResultTab::foundation:
+        return u"checkmark.seal"_s;
+    case ResultTab::business:
+        return u"briefcase.fill"_s;
+    case ResultTab::legal:
+        return u"building.columns"_s;
+    case ResultTab::summary:
+        return u"person.2.wave.2"_s;
+    case ResultTab::findings:
+        return u"list.bullet.rectangle"_s;
+    }
+    return {};
+}
+
+QString content(ResultTab tab, const ReviewOutputs &outputs)
+{
+    switch (tab) {
+    case ResultTab::flowchart:
+        // The code that drew after a repair round or a regeneration, else the model's own answer.
+        return outputs.mermaidFlowchartRepaired.value_or(outputs.mermaidFlowchart);
+    case ResultTab::overview:
+        return outputs.contractOverview;
+    case ResultTab::foundation:
+        return outputs.foundationAudit;
+    case ResultTab::business:
+        return outputs.businessAudit;
+    case ResultTab::legal:
+        return outputs.legalAudit;
+    case ResultTab::summary:
+        return outputs.auditSummary;
+    case ResultTab::findings:
+        break;
+    }
+    return {};
+}
+
+std::optional<ReviewPipeline::Stage> stage(ResultTab tab)
+{
+    if (tab == ResultTab::findings)
+        return std::nullopt;
+    // The output tabs are in stage order.
+    return ReviewPipeline::Stage(int(tab));
+}
+
+ResultTab tabOf(ReviewPipeline::Stage stage)
+{
+    return ResultTab(int(stage));
+}
+
+} // namespace ResultTabs
