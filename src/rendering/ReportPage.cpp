@@ -34,6 +34,16 @@ QJsonObject marksJson()
     return {{u"colours"_s, colours}, {u"emoji"_s, emoji}, {u"levelWords"_s, words}, {u"levelHeaders"_s, headers}};
 }
 
+// The report palette as the custom properties the page's style rules draw with (--report-text …),
+// from the table the Word styles are written from too.
+QString paletteStyle()
+{
+    QString properties;
+    for (const ReportColours::PaletteName &entry : ReportColours::paletteNames)
+        properties += u"--report-"_s + entry.name + u": #"_s + ReportColours::palette.*entry.colour + u"; "_s;
+    return u"    <style>:root { "_s + properties + u"}</style>\n"_s;
+}
+
 QString contentJson(const ReportContent &content)
 {
     QJsonArray sections;
@@ -59,9 +69,9 @@ QString contentJson(const ReportContent &content)
 QString html(const ReportContent &content, const QString &scriptDirectory)
 {
     using PagePieces::piece;
-    return PagePieces::head(u"visible"_s) + piece(u"markdown-head.html"_s) + piece(u"report-head.html"_s) + u"    "_s +
-           BundledScripts::scriptTag(scriptDirectory, BundledScripts::dompurify) + u"\n    "_s +
-           BundledScripts::scriptTag(scriptDirectory, BundledScripts::marked) + u"\n    "_s +
+    return PagePieces::head(u"visible"_s) + piece(u"markdown-head.html"_s) + piece(u"report-head.html"_s) +
+           paletteStyle() + u"    "_s + BundledScripts::scriptTag(scriptDirectory, BundledScripts::dompurify) +
+           u"\n    "_s + BundledScripts::scriptTag(scriptDirectory, BundledScripts::marked) + u"\n    "_s +
            BundledScripts::scriptTag(scriptDirectory, BundledScripts::mermaid) + u'\n' +
            piece(u"report-body-open.html"_s) + PagePieces::encodedConstant(u"reportJson"_s, contentJson(content)) +
            u"        function renderMarkdown(markdown) {\n"_s + piece(u"markdown-render.html"_s) +

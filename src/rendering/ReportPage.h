@@ -11,7 +11,8 @@
 // no heading left alone at a page's foot, a tall diagram scaled to one page). The content travels
 // base64-encoded as JSON, so nothing in it can become markup or code. The model's risk emoji
 // (🔴 高) become dots the page draws itself in the colours of ReportColours, and the tables take
-// the widths their content asks for.
+// the widths their content asks for. Every other colour of the page (text, headings, tables,
+// rules, links) is ReportColours' palette too, given to the page as CSS custom properties.
 //
 // Once built, the page sets window.reportStatus to 'ready' (diagram drawn, fonts loaded);
 // startBlocksScript then fills window.reportBlocksJson with the page as ReportDocument JSON (the

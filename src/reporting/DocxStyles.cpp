@@ -1,6 +1,7 @@
 #include "reporting/DocxStyles.h"
 
 #include "reporting/OoxmlNames.h"
+#include "reporting/ReportColours.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
@@ -10,6 +11,8 @@ using namespace Qt::StringLiterals;
 namespace DocxStyles {
 
 namespace {
+
+using ReportColours::palette;
 
 void empty(QXmlStreamWriter &xml, const QString &name, const QString &value = {})
 {
@@ -82,6 +85,7 @@ void writeDefaults(QXmlStreamWriter &xml, const QString &lang)
     xml.writeStartElement(u"w:rPrDefault"_s);
     xml.writeStartElement(u"w:rPr"_s);
     fonts(xml, latinFont, eastAsianFont);
+    empty(xml, u"w:color"_s, palette.text.toString());
     empty(xml, u"w:sz"_s, u"21"_s);
     empty(xml, u"w:szCs"_s, u"21"_s);
     xml.writeEmptyElement(u"w:lang"_s);
@@ -117,7 +121,7 @@ void writeHeadings(QXmlStreamWriter &xml)
         xml.writeStartElement(u"w:rPr"_s);
         empty(xml, u"w:b"_s);
         empty(xml, u"w:bCs"_s);
-        empty(xml, u"w:color"_s, u"1F3864"_s);
+        empty(xml, u"w:color"_s, palette.heading.toString());
         empty(xml, u"w:sz"_s, QString::number(sizes[level - 1]));
         empty(xml, u"w:szCs"_s, QString::number(sizes[level - 1]));
         xml.writeEndElement();
@@ -138,24 +142,25 @@ void writeParagraphStyles(QXmlStreamWriter &xml)
     empty(xml, u"w:qFormat"_s);
     xml.writeStartElement(u"w:pPr"_s);
     xml.writeStartElement(u"w:pBdr"_s);
-    border(xml, u"w:left"_s, 18, 8, u"BFBFBF"_s);
+    border(xml, u"w:left"_s, 18, 8, palette.quoteBar.toString());
     xml.writeEndElement();
     xml.writeEmptyElement(u"w:ind"_s);
     xml.writeAttribute(u"w:left"_s, u"567"_s);
     xml.writeEndElement();
     xml.writeStartElement(u"w:rPr"_s);
-    empty(xml, u"w:color"_s, u"595959"_s);
+    empty(xml, u"w:color"_s, palette.muted.toString());
     xml.writeEndElement();
     xml.writeEndElement();
 
     startStyle(xml, u"paragraph"_s, sourceCode, u"Source Code"_s, u"Normal"_s);
     empty(xml, u"w:qFormat"_s);
     xml.writeStartElement(u"w:pPr"_s);
+    // Borders in the fill's own colour: room around the code, as the PDF's block has, and no line.
     xml.writeStartElement(u"w:pBdr"_s);
     for (const QString &side : {u"w:top"_s, u"w:left"_s, u"w:bottom"_s, u"w:right"_s})
-        border(xml, side, 4, 4, u"D9D9D9"_s);
+        border(xml, side, 4, 4, palette.codeFill.toString());
     xml.writeEndElement();
-    shading(xml, u"F5F5F5"_s);
+    shading(xml, palette.codeFill.toString());
     empty(xml, u"w:wordWrap"_s, u"0"_s);
     spacing(xml, 60, 180, 240);
     xml.writeEndElement();
@@ -202,7 +207,7 @@ void writeCharacterStyles(QXmlStreamWriter &xml)
 
     startStyle(xml, u"character"_s, hyperlink, u"Hyperlink"_s, u"DefaultParagraphFont"_s);
     xml.writeStartElement(u"w:rPr"_s);
-    empty(xml, u"w:color"_s, u"0563C1"_s);
+    empty(xml, u"w:color"_s, palette.link.toString());
     empty(xml, u"w:u"_s, u"single"_s);
     xml.writeEndElement();
     xml.writeEndElement();
@@ -210,7 +215,7 @@ void writeCharacterStyles(QXmlStreamWriter &xml)
     startStyle(xml, u"character"_s, inlineCode, u"Verbatim Char"_s, u"DefaultParagraphFont"_s);
     xml.writeStartElement(u"w:rPr"_s);
     fonts(xml, monospaceFont, eastAsianFont);
-    shading(xml, u"F2F2F2"_s);
+    shading(xml, palette.codeFill.toString());
     xml.writeEndElement();
     xml.writeEndElement();
 
@@ -245,7 +250,7 @@ void writeTableStyles(QXmlStreamWriter &xml)
     xml.writeStartElement(u"w:tblPr"_s);
     xml.writeStartElement(u"w:tblBorders"_s);
     for (const QString &side : {u"w:top"_s, u"w:left"_s, u"w:bottom"_s, u"w:right"_s, u"w:insideH"_s, u"w:insideV"_s})
-        border(xml, side, 4, 0, u"808080"_s);
+        border(xml, side, 4, 0, palette.tableBorder.toString());
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndElement();

@@ -8,7 +8,8 @@
 // the document's own language, so that Word and LibreOffice pick the right glyphs and line
 // breaking for mixed text. The headings are Word's built-in ones (the names "heading 1" …
 // "heading 6" with outline levels), so the navigation pane and LibreOffice's navigator list
-// them.
+// them. Every colour (text, headings, links, quotes, code, the table grid) is the report
+// palette's (ReportColours), the one the PDF's page is drawn with.
 namespace DocxStyles {
 
 inline const QString latinFont = QStringLiteral("Arial");

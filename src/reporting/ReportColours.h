@@ -2,14 +2,72 @@
 
 #include <QStringView>
 
+#include <iterator>
+
+// The reports' colours, one table for both formats: the PDF is printed from the report page, which
+// ReportPage hands these colours, and the Word report is written in styles (DocxStyles) and dots
+// (DocxRiskDots) drawn from them, so that the two formats of one report look alike.
+namespace ReportColours {
+
+// The colours of the reports' text, headings, tables, quotes, code and rules (RRGGBB): printed
+// colours on white, whatever the desktop's scheme. The report page gets them as CSS custom
+// properties (--report-<name>, written by ReportPage from paletteNames), DocxStyles writes them
+// into the Word styles.
+struct Palette {
+    QStringView page;    // the paper, and the ground the diagram's picture is painted on
+    QStringView text;    // body text
+    QStringView heading; // the title and every heading
+    QStringView muted;   // the lines under the title, quoted text
+    QStringView link;
+    QStringView rule;            // a horizontal rule, the line under a section's heading
+    QStringView tableBorder;     // every line of a table's grid
+    QStringView tableHeaderFill; // behind a table's header row
+    QStringView tableStripe;     // behind every other body row (the PDF's tables)
+    QStringView quoteBar;        // the bar left of a quotation
+    QStringView codeFill;        // behind code, inline and in blocks
+};
+
+inline constexpr Palette palette{
+    .page = u"FFFFFF",
+    .text = u"1C1C1E",
+    .heading = u"1F3864",
+    .muted = u"48484A",
+    .link = u"0563C1",
+    .rule = u"A6A6A6",
+    .tableBorder = u"808080",
+    .tableHeaderFill = u"E7ECF3",
+    .tableStripe = u"F7F7F7",
+    .quoteBar = u"BFBFBF",
+    .codeFill = u"F2F2F2",
+};
+
+// Each colour of the palette with the name the report page's style sheet knows it by.
+struct PaletteName {
+    QStringView name;
+    QStringView Palette::*colour;
+};
+
+inline constexpr PaletteName paletteNames[] = {
+    {u"page", &Palette::page},
+    {u"text", &Palette::text},
+    {u"heading", &Palette::heading},
+    {u"muted", &Palette::muted},
+    {u"link", &Palette::link},
+    {u"rule", &Palette::rule},
+    {u"table-border", &Palette::tableBorder},
+    {u"table-header-fill", &Palette::tableHeaderFill},
+    {u"table-stripe", &Palette::tableStripe},
+    {u"quote-bar", &Palette::quoteBar},
+    {u"code-fill", &Palette::codeFill},
+};
+static_assert(std::size(paletteNames) * sizeof(QStringView) == sizeof(Palette),
+              "every colour of the palette needs its name for the report page");
+
 // The coloured dots the reports draw for the model's risk marks ("🔴 高", "🟡 Medium"), in place
 // of the emoji: without a colour emoji font, which many machines lack, those print as empty
 // boxes in the PDF and show as boxes in Word. The dots are drawn by the reports themselves (a
-// round box in the page, a small picture in Word), so no font is involved. This is the one table
-// of them: the report page gets it as JSON from ReportPage, the Word writer draws from it, so
-// the PDF and the Word report always agree.
-namespace ReportColours {
-
+// round box in the page, a small picture in Word), so no font is involved. The report page gets
+// them as JSON from ReportPage.
 struct Mark {
     QStringView key;  // how the page's blocks name the mark
     QStringView fill; // RRGGBB

@@ -4,14 +4,20 @@
 #include "rendering/ReportPage.h"
 #include "rendering/ReportRenderer.h"
 #include "rendering/WebPageEnvironment.h"
+#include "reporting/ReportColours.h"
 #include "reporting/ReportDocument.h"
 
+#include <QColor>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <algorithm>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +189,79 @@ TEST_F(ReportPageTest, tablesTakeTheWidthTheirContentAsks)
     EXPECT_EQ(dot[u"colour"_s].toString(), u"rgb(224, 68, 62)"_s);
     EXPECT_EQ(dot[u"radius"_s].toString(), u"50%"_s);
     EXPECT_GT(dot[u"width"_s].toDouble(), 5);
+    environment.withdrawPages(&view);
+}
+
+// "1F3864" as a computed style gives it.
+QString cssColour(QStringView rrggbb)
+{
+    const QColor colour(u'#' + rrggbb.toString());
+    return u"rgb(%1, %2, %3)"_s.arg(colour.red()).arg(colour.green()).arg(colour.blue());
+}
+
+// Every colour of the page is the report palette's, the one the Word styles are written from:
+// text, headings, links, quotes, code, rules and tables as the page draws them, and the ground of
+// the diagram's picture that goes into the Word report.
+TEST_F(ReportPageTest, coloursComeFromTheReportPalette)
+{
+    using ReportColours::palette;
+    ReportContent report = content();
+    ReportSection prose;
+    prose.heading = u"概览"_s;
+    prose.text =
+        u"## 合同概况\n\n详见 [官方网站](https://example.com)，条款 `3.1`。\n\n> 乙方应送货至甲方仓库。\n\n---\n"_s;
+    ReportSection diagram;
+    diagram.kind = ReportSection::Kind::diagram;
+    diagram.heading = u"流程图"_s;
+    diagram.text = u"flowchart TD\n  A[签约] --> B[交付]\n"_s;
+    report.sections.append({prose, diagram});
+
+    QWebEngineView view;
+    auto *page = new QWebEnginePage(environment.profile(), &view);
+    view.setPage(page);
+    view.resize(673, 900);
+    view.show();
+    page->load(environment.publishPage(&view, ReportPage::html(report, environment.scriptDirectory())));
+    ASSERT_TRUE(WebTest::waitForScript(page, u"window.reportStatus === 'ready'"_s));
+
+    const QList<std::tuple<QString, QString, QStringView>> drawn{
+        {u"body"_s, u"color"_s, palette.text},
+        {u"body"_s, u"background-color"_s, palette.page},
+        {u"header h1"_s, u"color"_s, palette.heading},
+        {u"section > h1"_s, u"color"_s, palette.heading},
+        {u"section h2"_s, u"color"_s, palette.heading},
+        {u"header .detail"_s, u"color"_s, palette.muted},
+        {u"section > h1"_s, u"border-bottom-color"_s, palette.rule},
+        {u"hr"_s, u"border-top-color"_s, palette.rule},
+        {u"a"_s, u"color"_s, palette.link},
+        {u"blockquote"_s, u"color"_s, palette.muted},
+        {u"blockquote"_s, u"border-left-color"_s, palette.quoteBar},
+        {u"p code"_s, u"background-color"_s, palette.codeFill},
+        {u"pre code"_s, u"background-color"_s, palette.codeFill},
+        {u"th"_s, u"background-color"_s, palette.tableHeaderFill},
+        {u"th"_s, u"border-left-color"_s, palette.tableBorder},
+        {u"td"_s, u"border-bottom-color"_s, palette.tableBorder},
+        {u"tbody tr:nth-child(even) td"_s, u"background-color"_s, palette.tableStripe},
+    };
+    for (const auto &[selector, property, colour] : drawn) {
+        const QString script =
+            u"(() => { const node = document.querySelector('%1');"
+            " return node ? getComputedStyle(node).getPropertyValue('%2') : 'no %1'; })()"_s.arg(selector, property);
+        EXPECT_EQ(WebTest::evaluate(page, script).toString(), cssColour(colour))
+            << selector.toStdString() << " " << property.toStdString();
+    }
+
+    WebTest::evaluate(page, ReportPage::startBlocksScript.toString());
+    ASSERT_TRUE(WebTest::waitForScript(page, u"window.reportBlocksJson !== null"_s));
+    const ReportDocument document = ReportDocument::fromJson(
+        QJsonDocument::fromJson(WebTest::evaluate(page, ReportPage::blocksScript.toString()).toString().toUtf8())
+            .object());
+    const auto image = std::find_if(document.blocks.cbegin(), document.blocks.cend(),
+                                    [](const ReportBlock &block) { return block.type == ReportBlockType::image; });
+    ASSERT_NE(image, document.blocks.cend());
+    const QImage picture = QImage::fromData(image->png);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.pixelColor(0, 0).name(QColor::HexRgb).sliced(1).toUpper(), palette.page.toString());
     environment.withdrawPages(&view);
 }
 

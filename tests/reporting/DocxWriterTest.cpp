@@ -352,6 +352,42 @@ TEST_F(DocxWriterTest, riskMarksAreDrawnDotsAndColumnsFitTheirText)
     }
 }
 
+// The Word styles are drawn in the report palette, the one the PDF's page takes its colours from:
+// as python-docx reads the styles, and on the page LibreOffice prints (the headings and the link).
+TEST_F(DocxWriterTest, stylesTakeTheReportPalette)
+{
+    using ReportColours::palette;
+    const Written &written = s_written[u"chinese"_s];
+    const QJsonObject styles = written.python["styleColours"_L1].toObject();
+    struct Expected {
+        QString style; // empty: the document's default text
+        QString key;
+        QStringView colour;
+    };
+    QList<Expected> expected{{QString(), u"colour"_s, palette.text},
+                             {u"Hyperlink"_s, u"colour"_s, palette.link},
+                             {u"Quote"_s, u"colour"_s, palette.muted},
+                             {u"Quote"_s, u"borders"_s, palette.quoteBar},
+                             {u"Source Code"_s, u"fill"_s, palette.codeFill},
+                             {u"Source Code"_s, u"borders"_s, palette.codeFill},
+                             {u"Verbatim Char"_s, u"fill"_s, palette.codeFill},
+                             {u"Table Grid"_s, u"borders"_s, palette.tableBorder}};
+    for (int level = 1; level <= 6; ++level)
+        expected.append({u"Heading "_s + QString::number(level), u"colour"_s, palette.heading});
+    for (const Expected &entry : expected) {
+        const QJsonValue value = styles[entry.style][entry.key];
+        const QJsonValue wanted = entry.key == u"borders"_s ? QJsonValue(QJsonArray{entry.colour.toString()})
+                                                            : QJsonValue(entry.colour.toString());
+        EXPECT_EQ(value, wanted) << entry.style.toStdString() << " " << entry.key.toStdString();
+    }
+
+    QString problem;
+    const QImage page = renderPdfPage(written.pdf, 1, 150, s_dir->path(), &problem);
+    ASSERT_FALSE(page.isNull()) << problem.toStdString();
+    EXPECT_GT(pixelsNear(page, QColor(u'#' + palette.heading.toString()), 20), 1000);
+    EXPECT_GT(pixelsNear(page, QColor(u'#' + palette.link.toString()), 20), 100);
+}
+
 // Control characters, non-characters and a lone surrogate are dropped, never written; a link
 // to javascript: stays text; images that do not decode leave their description.
 TEST_F(DocxWriterTest, hostileContentStillGivesADocument)

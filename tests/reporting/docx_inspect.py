@@ -2,7 +2,7 @@
 """What python-docx (and Python's zipfile) see in a .docx: the title, the body paragraphs with
 their style and runs (neighbouring runs of the same formatting merged), the tables with their
 header-row flags, column widths (twips) and the pictures in each cell, the inline pictures, the
-comments, and every zip entry with its CRC. Prints JSON."""
+comments, the colours of every style, and every zip entry with its CRC. Prints JSON."""
 import json
 import sys
 import zipfile
@@ -59,6 +59,29 @@ def comments_of(path):
     return comments
 
 
+def colours_of(styles):
+    """The colours each style sets (text colour, shading fill, border colours) and the document's
+    default text colour, as python-docx and the styles part hold them."""
+    def colour(element, tag, attribute):
+        found = element.find(".//" + qn(tag))
+        return found.get(qn(attribute)) if found is not None else None
+
+    result = {}
+    for style in styles:
+        entry = {
+            "colour": colour(style.element, "w:color", "w:val"),
+            "fill": colour(style.element, "w:shd", "w:fill"),
+            "borders": sorted({edge.get(qn("w:color")) for group in ("w:pBdr", "w:tblBorders")
+                               for holder in style.element.iter(qn(group)) for edge in holder}),
+        }
+        if hasattr(style, "font") and style.font.color.rgb is not None:
+            entry["colour"] = str(style.font.color.rgb)
+        result[style.name] = entry
+    defaults = styles.element.find(qn("w:docDefaults"))
+    result[""] = {"colour": colour(defaults, "w:color", "w:val") if defaults is not None else None}
+    return result
+
+
 def main():
     path = sys.argv[1]
     document = docx.Document(path)
@@ -75,6 +98,7 @@ def main():
             for shape in document.inline_shapes
         ],
         "comments": comments_of(path),
+        "styleColours": colours_of(document.styles),
     }
     for table in document.tables:
         result["tables"].append({
