@@ -302,7 +302,7 @@ ExportSource source()
     source.result = sampleReviewResult(u"采购合同.pdf"_s, DocumentKind::pdf, contract.text.size(),
                                        Timestamp{740000000.0}, std::move(outputs));
     source.contractText = contract.text;
-    source.stance = u"甲方（采购方）"_s;
+    source.result.reviewPosition = u"甲方（采购方）"_s;
     return source;
 }
 

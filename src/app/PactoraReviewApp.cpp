@@ -26,13 +26,13 @@ PactoraReviewApp::PactoraReviewApp(AppState::Services services, const QString &s
     : QObject(parent)
     , m_state(AppState::build(std::move(services)))
     , m_environment(std::make_unique<WebPageEnvironment>(scriptDirectory))
-    , m_models(std::make_unique<WindowModels>(*m_state))
+    , m_models(std::make_unique<WindowModels>(*m_state, *m_environment))
     , m_window(std::make_unique<MainView>(*m_state, *m_models, *m_environment))
 {
     // Qt's own texts in the interface language, and the settings menu command and sheet; both
     // belong to the window.
     new QtTranslations(m_state.get(), m_window.get());
-    m_settingsCommand = new SettingsCommand(m_state.get(), m_window.get());
+    new SettingsCommand(m_state.get(), m_window.get());
 }
 
 PactoraReviewApp::~PactoraReviewApp()

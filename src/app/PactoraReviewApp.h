@@ -9,7 +9,6 @@
 #include <memory>
 
 class MainView;
-class SettingsCommand;
 class WebPageEnvironment;
 class WindowModels;
 
@@ -33,8 +32,6 @@ public:
     WebPageEnvironment &environment() const { return *m_environment; }
     // What the window shows and outlives its screens: the history shell and the conversation.
     WindowModels &models() const { return *m_models; }
-    // The settings menu command and its sheet (owned by the window).
-    SettingsCommand *settingsCommand() const { return m_settingsCommand; }
 
     // Shows the window, or brings it to the front when it is already shown.
     void showWindow();
@@ -46,5 +43,4 @@ private:
     std::unique_ptr<WebPageEnvironment> m_environment;
     std::unique_ptr<WindowModels> m_models;
     std::unique_ptr<MainView> m_window;
-    SettingsCommand *m_settingsCommand = nullptr;
 };

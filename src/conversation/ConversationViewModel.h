@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/CancellationToken.h"
 #include "core/Records.h"
-#include "engine/CancellationToken.h"
 
 #include <QObject>
 #include <QPointer>

@@ -70,7 +70,7 @@ std::optional<QString> write(const QString &path, const Producer &produce, const
         file.cancelWriting();
         return error;
     }
-    if (options.cancelled && options.cancelled()) {
+    if (options.cancellation.isCancelled()) {
         file.cancelWriting();
         return std::nullopt;
     }

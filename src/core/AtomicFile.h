@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CancellationToken.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFileDevice>
@@ -22,9 +24,9 @@ using Producer = std::function<void(const std::function<bool(QByteArrayView)> &w
 struct Options {
     // The new file has these permissions from its first byte on.
     std::optional<QFileDevice::Permissions> permissions;
-    // Asked once the content is written: true leaves the old file (or none) in place and
+    // Asked once the content is written: cancelled leaves the old file (or none) in place and
     // reports no failure.
-    std::function<bool()> cancelled;
+    CancellationToken cancellation;
 };
 
 std::optional<QString> write(const QString &path, const Producer &produce, const Options &options = {});

@@ -64,6 +64,19 @@ private:
         return true;
     }
 
+    bool value(bool &out)
+    {
+        for (const bool truth : {true, false}) {
+            const QByteArrayView literal = truth ? QByteArrayView("true") : QByteArrayView("false");
+            if (m_end - m_p >= literal.size() && std::memcmp(m_p, literal.data(), literal.size()) == 0) {
+                m_p += literal.size();
+                out = truth;
+                return true;
+            }
+        }
+        return skipInvalid();
+    }
+
     bool value(DocumentKind &out)
     {
         QString text;

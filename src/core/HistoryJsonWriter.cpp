@@ -91,6 +91,7 @@ private:
     void value(const QUuid &id) { string(uuidString(id)); }
     void value(const Timestamp &time) { number(time.secondsSinceReferenceDate); }
     void value(qint64 whole) { integer(whole); }
+    void value(bool truth) { m_out += truth ? "true" : "false"; }
     void value(DocumentKind kind) { string(DocumentKinds::rawValue(kind)); }
     void value(HistoryRecord::Status status) { string(HistoryRecord::statusRawValue(status)); }
 

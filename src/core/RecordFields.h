@@ -14,7 +14,7 @@
 // a member added here is written, read and checked everywhere at once.
 //
 // A member's JSON kind follows from its C++ type: QString and the enums are strings, QUuid is an
-// upper-case UUID string, Timestamp a number, qint64 a whole number, QList an array, and a record
+// upper-case UUID string, Timestamp a number, qint64 a whole number, bool true or false, QList an array, and a record
 // with a list of its own an object. std::optional members are left out when absent (null reads as
 // absent); all others are required.
 //
@@ -64,15 +64,24 @@ template <> struct Of<ConversationCollection> {
     static constexpr std::tuple list{field("sessions", &ConversationCollection::sessions)};
 };
 
+template <> struct Of<SourceFile> {
+    static constexpr std::tuple list{field("modified", &SourceFile::modified), field("path", &SourceFile::path),
+                                     field("size", &SourceFile::size)};
+};
+
 template <> struct Of<ReviewResult> {
-    static constexpr std::tuple list{field("characterCount", &ReviewResult::characterCount),
+    static constexpr std::tuple list{field("additionalRequest", &ReviewResult::additionalRequest),
+                                     field("characterCount", &ReviewResult::characterCount),
                                      field("conversations", &ReviewResult::conversations),
                                      field("documentKind", &ReviewResult::documentKind),
                                      field("documentName", &ReviewResult::documentName),
                                      field("estimatedTokenCount", &ReviewResult::estimatedTokenCount),
                                      field("id", &ReviewResult::id),
                                      field("outputs", &ReviewResult::outputs),
-                                     field("reviewedAt", &ReviewResult::reviewedAt)};
+                                     field("reviewPosition", &ReviewResult::reviewPosition),
+                                     field("reviewedAt", &ReviewResult::reviewedAt),
+                                     field("sourceFile", &ReviewResult::sourceFile),
+                                     field("textRecognised", &ReviewResult::textRecognised)};
 };
 
 template <> struct Of<HistoryRecord> {
@@ -134,7 +143,8 @@ template <Record R> constexpr bool sortedByName()
 
 static_assert(sortedByName<ReviewOutputs>() && sortedByName<ConversationMessage>() &&
                   sortedByName<ConversationSession>() && sortedByName<ConversationCollection>() &&
-                  sortedByName<ReviewResult>() && sortedByName<HistoryRecord>() && sortedByName<RequirementTemplate>(),
+                  sortedByName<SourceFile>() && sortedByName<ReviewResult>() && sortedByName<HistoryRecord>() &&
+                  sortedByName<RequirementTemplate>(),
               "fields are listed in the order Qt's JSON writer sorts member names");
 
 } // namespace RecordFields

@@ -17,6 +17,7 @@ struct QtForm {
     static QJsonValue write(const QUuid &value) { return uuidString(value); }
     static QJsonValue write(const Timestamp &value) { return value.secondsSinceReferenceDate; }
     static QJsonValue write(qint64 value) { return value; }
+    static QJsonValue write(bool value) { return value; }
     static QJsonValue write(DocumentKind value) { return DocumentKinds::rawValue(value); }
     static QJsonValue write(HistoryRecord::Status value) { return HistoryRecord::statusRawValue(value); }
 
@@ -71,6 +72,12 @@ struct QtForm {
             return false;
         out = static_cast<qint64>(d);
         return true;
+    }
+
+    static bool read(const QJsonValue &json, bool &out)
+    {
+        out = json.toBool();
+        return json.isBool();
     }
 
     static bool read(const QJsonValue &json, DocumentKind &out)

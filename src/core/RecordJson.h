@@ -13,7 +13,7 @@
 //  - member names are the field names; unknown members are ignored, order does not matter;
 //  - time stamps are seconds (with fraction) since 2001-01-01 UTC;
 //  - UUIDs are written upper case and read in either case (36-character 8-4-4-4-12 form only);
-//  - the three optional members are left out when absent; null reads as absent;
+//  - optional members are left out when absent; null reads as absent;
 //  - every other member is required and type-checked: one bad record makes a whole list unreadable.
 namespace RecordJson {
 

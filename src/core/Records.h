@@ -68,6 +68,16 @@ struct ConversationCollection {
     friend bool operator==(const ConversationCollection &, const ConversationCollection &) = default;
 };
 
+// The file a contract was read from, as it was when read: an export that copies the user's file
+// uses it only while it is still the same (size and modification time).
+struct SourceFile {
+    QString path;
+    qint64 size = 0;
+    Timestamp modified;
+
+    friend bool operator==(const SourceFile &, const SourceFile &) = default;
+};
+
 struct ReviewResult {
     QUuid id;
     QString documentName;
@@ -77,6 +87,15 @@ struct ReviewResult {
     Timestamp reviewedAt;
     ReviewOutputs outputs;
     ConversationCollection conversations;
+    // What was reviewed, beyond the document: the stance and the requirements as they were sent,
+    // the file the contract was read from and whether its text was recognised from page images
+    // (and so may hold misreadings). Kept with the result so that a review read again from the
+    // history is reported and discussed as it was made; absent in entries made before they were
+    // kept, which read and write exactly as before.
+    std::optional<QString> reviewPosition = std::nullopt;
+    std::optional<QString> additionalRequest = std::nullopt;
+    std::optional<SourceFile> sourceFile = std::nullopt;
+    std::optional<bool> textRecognised = std::nullopt;
 
     friend bool operator==(const ReviewResult &, const ReviewResult &) = default;
 };
@@ -87,8 +106,8 @@ struct LoadedDocument {
     QString text;
     qint64 characterCount = 0;
     qint64 estimatedTokenCount = 0;
-    // The text was recognised from page images on this machine (OCR) and may contain errors.
-    // Known only while the document is in memory: a review's history entry never records it.
+    // The text was recognised from page images on this machine (OCR) and may contain errors; the
+    // review's result keeps this (ReviewResult::textRecognised).
     bool textRecognised = false;
 
     friend bool operator==(const LoadedDocument &, const LoadedDocument &) = default;

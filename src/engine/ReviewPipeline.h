@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/CancellationToken.h"
 #include "core/ReviewError.h"
-#include "engine/CancellationToken.h"
 
 #include <QString>
 #include <QStringList>

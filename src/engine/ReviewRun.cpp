@@ -212,5 +212,8 @@ ReviewResult ReviewRun::assembledResult() const
     result.estimatedTokenCount = m_request.document.estimatedTokenCount;
     result.reviewedAt = Timestamp::now();
     result.outputs = outputsSoFar();
+    result.reviewPosition = m_request.position;
+    result.additionalRequest = m_request.additionalRequest;
+    result.textRecognised = m_request.document.textRecognised;
     return result;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/AppLanguage.h"
+#include "core/CancellationToken.h"
 #include "core/Records.h"
 #include "core/ReviewError.h"
-#include "engine/CancellationToken.h"
 #include "engine/PromptTemplates.h"
 #include "engine/ReviewPipeline.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/AppLanguage.h"
+#include "core/CancellationToken.h"
 #include "core/Records.h"
 #include "core/Settings.h"
-#include "engine/CancellationToken.h"
 #include "engine/ChatCompletionPayload.h"
 #include "engine/DiagnosticSink.h"
 #include "engine/PromptTemplates.h"

@@ -116,8 +116,8 @@ ReportContent content(const ExportSource &source, const QList<FindingRow> &rows)
     report.title = QFileInfo(defaultFileName(ExportFormat::pdf, result.documentName)).completeBaseName();
     report.details = {StatusTexts::documentLine(result.documentKind, result.characterCount),
                       StatusTexts::reviewTimeLine(result.reviewedAt.toDateTime(), QLocale::system())};
-    if (source.stance)
-        report.details.append(L::text(u"审核立场："_s, u"Review Stance: "_s) + *source.stance);
+    if (result.reviewPosition)
+        report.details.append(L::text(u"审核立场："_s, u"Review Stance: "_s) + *result.reviewPosition);
     for (ResultTab tab : ResultTabs::all()) {
         ReportSection section;
         section.heading = ResultTabs::title(tab);

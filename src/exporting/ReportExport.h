@@ -1,10 +1,9 @@
 #pragma once
 
 #include "core/Records.h"
+#include "findings/LocatedFindings.h"
 #include "reporting/ContractAnnotator.h"
 #include "reporting/ReportContent.h"
-#include "workflow/FindingsViewModel.h"
-#include "workflow/ReviewViewModel.h"
 
 #include <QList>
 #include <QString>
@@ -14,13 +13,11 @@
 // The four things a finished review exports to.
 enum class ExportFormat { pdf, docx, markdown, annotatedContract };
 
-// What is exported: the result shown, the contract it was made from, and what only the running
-// session knows about it (the stance, the file the contract was read from).
+// What is exported: the result shown (which keeps the stance, the requirements and the file the
+// contract was read from) and the contract it was made from.
 struct ExportSource {
     ReviewResult result;
     QString contractText;
-    std::optional<QString> stance;
-    std::optional<SourceFile> contractFile;
 };
 
 // The plain decisions of exporting, in the interface language of the moment; no window needed.

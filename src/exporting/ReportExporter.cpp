@@ -33,19 +33,15 @@ ReportExporter::ReportExporter(WebPageEnvironment &environment, QObject *parent)
     , m_environment(environment)
 {}
 
-ReportExporter::~ReportExporter()
-{
-    if (m_cancelled)
-        m_cancelled->store(true);
-}
+// The slot cancels the running export: a worker still locating or writing stops early.
+ReportExporter::~ReportExporter() = default;
 
 template <typename T> void ReportExporter::onWorker(std::function<T()> work, std::function<void(const T &)> then)
 {
     auto *watcher = new QFutureWatcher<T>(this);
-    const quint64 generation = m_generation;
-    connect(watcher, &QFutureWatcher<T>::finished, this, [this, watcher, generation, then] {
+    connect(watcher, &QFutureWatcher<T>::finished, this, [watcher, cancellation = m_cancellation, then] {
         watcher->deleteLater();
-        if (generation == m_generation && m_running)
+        if (!cancellation.isCancelled())
             then(watcher->result());
     });
     watcher->setFuture(QtConcurrent::run(std::move(work)));
@@ -54,19 +50,17 @@ template <typename T> void ReportExporter::onWorker(std::function<T()> work, std
 void ReportExporter::start(ExportFormat format, const QString &path, const ExportSource &source)
 {
     cancel();
-    ++m_generation;
     m_running = true;
     m_format = format;
     m_path = path;
     m_source = source;
-    m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    m_cancellation = m_task.start();
     const ReviewOutputs outputs = source.result.outputs;
     const QString contract = source.contractText;
-    const auto cancelled = m_cancelled;
     onWorker<QList<FindingRow>>(
-        [outputs, contract, cancelled] {
+        [outputs, contract, cancellation = m_cancellation] {
             try {
-                return LocatedFindings::rows(outputs, contract, [cancelled] { return cancelled->load(); });
+                return LocatedFindings::rows(outputs, contract, cancellation);
             } catch (...) {
                 return QList<FindingRow>(); // the report then says it has no findings table
             }
@@ -141,11 +135,11 @@ void ReportExporter::located(const QList<FindingRow> &rows)
 
 std::optional<QByteArray> ReportExporter::unchangedOriginal(const ExportSource &source)
 {
-    if (!source.contractFile || source.result.documentKind != DocumentKind::docx)
+    if (!source.result.sourceFile || source.result.documentKind != DocumentKind::docx)
         return std::nullopt;
-    const SourceFile &file = *source.contractFile;
+    const SourceFile &file = *source.result.sourceFile;
     const QFileInfo now(file.path);
-    if (!now.isFile() || now.size() != file.size || now.lastModified() != file.modified)
+    if (!now.isFile() || now.size() != file.size || Timestamp::fromDateTime(now.lastModified()) != file.modified)
         return std::nullopt;
     QFile in(file.path);
     if (!in.open(QIODevice::ReadOnly))
@@ -159,10 +153,9 @@ std::optional<QByteArray> ReportExporter::unchangedOriginal(const ExportSource &
 void ReportExporter::write(const QByteArray &bytes)
 {
     const QString path = m_path;
-    const auto cancelled = m_cancelled;
     onWorker<std::optional<QString>>(
-        [path, bytes, cancelled] {
-            return AtomicFile::write(path, bytes, {std::nullopt, [cancelled] { return cancelled->load(); }});
+        [path, bytes, cancellation = m_cancellation] {
+            return AtomicFile::write(path, bytes, {std::nullopt, cancellation});
         },
         [this](const std::optional<QString> &reason) {
             const QString path = m_path;
@@ -193,10 +186,8 @@ void ReportExporter::cancel()
 
 void ReportExporter::end()
 {
-    ++m_generation;
     m_running = false;
-    if (m_cancelled)
-        m_cancelled->store(true);
+    m_task.cancel();
     if (m_renderer) {
         m_renderer->disconnect(this);
         m_renderer->cancel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CancellationToken.h"
 #include "exporting/ReportExport.h"
 
 #include <QByteArray>
@@ -8,9 +9,7 @@
 #include <QPointer>
 #include <QString>
 
-#include <atomic>
 #include <functional>
-#include <memory>
 
 class ReportRenderer;
 class WebPageEnvironment;
@@ -57,6 +56,8 @@ private:
     QString m_path;
     ExportSource m_source;
     bool m_running = false;
-    quint64 m_generation = 0;
-    std::shared_ptr<std::atomic<bool>> m_cancelled;
+    // The running export's: cancelled when it ends in any way, so that no worker's answer of it
+    // is taken and a worker still at it stops early.
+    CancellationToken m_cancellation;
+    CancellableTaskSlot m_task; // declared last: destroyed first
 };

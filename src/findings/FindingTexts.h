@@ -7,8 +7,8 @@
 #include <QString>
 
 // The words the findings screen and the exports show, in the interface language at the time of the
-// call. The audits' names are the result tabs' own, so a finding's audit reads as the tab it
-// came from.
+// call. The audits' names are also the result tabs' titles, so a finding's audit reads as the tab
+// it came from.
 namespace FindingTexts {
 
 QString level(RiskLevel level);

@@ -27,7 +27,7 @@ std::optional<QuoteLocation> FindingRow::bestSpan() const
 
 namespace LocatedFindings {
 
-QList<FindingRow> rows(const ReviewOutputs &outputs, const QString &contract, const std::function<bool()> &cancelled)
+QList<FindingRow> rows(const ReviewOutputs &outputs, const QString &contract, const CancellationToken &cancellation)
 {
     QList<FindingRow> rows;
     const QList<Finding> findings = AuditTableParser::parse(outputs);
@@ -37,7 +37,7 @@ QList<FindingRow> rows(const ReviewOutputs &outputs, const QString &contract, co
     } else {
         const QuoteLocator locator(contract);
         for (const Finding &finding : findings) {
-            if (cancelled && cancelled())
+            if (cancellation.isCancelled())
                 return rows;
             rows.append({finding, locator.locate(finding)});
         }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/CancellationToken.h"
 #include "core/Records.h"
 #include "findings/Finding.h"
 #include "findings/QuoteLocator.h"
 
 #include <QList>
 
-#include <functional>
 #include <optional>
 
 // One finding of the audits and where its quotes are in the contract.
@@ -36,10 +36,10 @@ struct FindingCounts {
 namespace LocatedFindings {
 
 // The findings of the three audits located in the contract (not located when it is empty),
-// sorted for display. Blocking: run it on a worker. Stops early with what it has when
-// `cancelled` says so; throws what the parser or locator throws.
+// sorted for display. Blocking: run it on a worker. Stops early with what it has once
+// `cancellation` is cancelled; throws what the parser or locator throws.
 QList<FindingRow> rows(const ReviewOutputs &outputs, const QString &contract,
-                       const std::function<bool()> &cancelled = {});
+                       const CancellationToken &cancellation = {});
 // The display order: level, then audit, then number; equal keys keep the answer's order.
 void sortForDisplay(QList<FindingRow> &rows);
 FindingCounts countsOf(const QList<FindingRow> &rows);

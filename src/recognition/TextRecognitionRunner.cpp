@@ -39,7 +39,9 @@ struct TextRecognitionRunner::Run {
     QList<Job *> jobs;                     // helpers at work
     QMap<int, PageReading> readings;       // finished pages
     std::optional<QString> language;       // decided once a page shows it
-    quint64 number = 0;
+    // Cancelled when the run ends in any way, so that a queued step of it is told from one of the
+    // run after it.
+    CancellationToken token;
 };
 
 TextRecognitionRunner::TextRecognitionRunner(QString helperPath, DocumentLoader loader, QObject *parent)
@@ -73,13 +75,13 @@ void TextRecognitionRunner::start(const QString &pdfPath, const ScanAssessment &
     run->assessment = assessment;
     run->maxEstimatedTokenCount = maxEstimatedTokenCount;
     run->toRender = assessment.imagePages;
-    run->number = ++m_runsStarted;
+    run->token = m_runTask.start();
     run->images = std::make_shared<QTemporaryDir>(QDir(QDir::tempPath()).filePath(u"pactora-ocr-XXXXXX"_s));
     m_run = std::move(run);
     // The first step runs from the event loop, so that finished() or failed() (an unusable
     // temporary folder, nothing to read) never reaches the caller inside start().
-    QTimer::singleShot(0, this, [this, number = m_run->number] {
-        if (!m_run || m_run->number != number)
+    QTimer::singleShot(0, this, [this, token = m_run->token] {
+        if (token.isCancelled())
             return;
         if (!m_run->images->isValid()) {
             // Without a private folder no page image can be handed to the helper.
@@ -96,6 +98,7 @@ void TextRecognitionRunner::cancel()
 {
     if (!m_run)
         return;
+    m_runTask.cancel();
     stopHelpers();
     if (m_run->render) {
         // The render task cannot be interrupted; its result is dropped and its image goes with
@@ -138,8 +141,7 @@ void TextRecognitionRunner::pump()
         m_pumpAgain = true;
         return;
     }
-    const quint64 number = m_run->number;
-    const auto current = [this, number] { return m_run && m_run->number == number; };
+    const auto current = [token = m_run->token] { return !token.isCancelled(); };
     m_pumping = true;
     do {
         m_pumpAgain = false;
@@ -252,16 +254,17 @@ void TextRecognitionRunner::pageDone(int pageIndex, const PageReading &reading)
     run.readings.insert(pageIndex, reading);
     if (!run.language && reading.succeeded())
         run.language = RecognitionLanguage::fitting(reading.text);
-    const quint64 number = run.number;
+    const CancellationToken token = run.token;
     Q_EMIT progressChanged(int(run.readings.size()), int(run.assessment.imagePages.size()));
     // A receiver of progressChanged may have cancelled, or started another run.
-    if (m_run && m_run->number == number)
+    if (!token.isCancelled())
         pump();
 }
 
 void TextRecognitionRunner::finish()
 {
     const std::unique_ptr<Run> run = std::move(m_run);
+    m_runTask.cancel(); // the run has ended: nothing queued of it may go on
 
     RecognitionResult result;
     QStringList pages;

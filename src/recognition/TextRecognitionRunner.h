@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CancellationToken.h"
+
 #include "core/Records.h"
 #include "core/ReviewError.h"
 #include "documents/DocumentLoader.h"
@@ -106,7 +108,7 @@ private:
     QString m_helperPath;
     DocumentLoader m_loader;
     std::unique_ptr<Run> m_run;
-    quint64 m_runsStarted = 0; // tells a queued step of an earlier run from one of the current
+    CancellableTaskSlot m_runTask;
     bool m_pumping = false;
     bool m_pumpAgain = false;
 };

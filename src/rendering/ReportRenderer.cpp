@@ -42,9 +42,9 @@ void ReportRenderer::load(const ReportContent &content)
     stop();
     auto *page = new QWebEnginePage(m_environment.profile(), this);
     m_page = page;
-    const quint64 generation = m_generation;
-    connect(page, &QWebEnginePage::loadFinished, this, [this, generation](bool ok) {
-        if (generation == m_generation && !ok)
+    m_pageToken = m_pageTask.start();
+    connect(page, &QWebEnginePage::loadFinished, this, [this, current = m_pageToken](bool ok) {
+        if (!current.isCancelled() && !ok)
             fail(failureText());
     });
     page->load(m_environment.publishPage(this, ReportPage::html(content, m_environment.scriptDirectory())));
@@ -57,12 +57,11 @@ void ReportRenderer::printPdf()
 {
     if (!m_page)
         return;
-    const quint64 generation = m_generation;
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(16, 16, 16, 16),
                              QPageLayout::Millimeter);
     m_page->printToPdf(
-        [this, self = QPointer<ReportRenderer>(this), generation](const QByteArray &pdf) {
-            if (!self || generation != m_generation)
+        [this, current = m_pageToken](const QByteArray &pdf) {
+            if (current.isCancelled()) // dropped, or the renderer is gone
                 return;
             if (pdf.isEmpty())
                 fail(failureText());
@@ -97,26 +96,24 @@ void ReportRenderer::poll()
     if (!m_page || m_asking)
         return;
     m_asking = true;
-    const quint64 generation = m_generation;
     const Step step = m_step;
     const QString script = (step == Step::loading ? ReportPage::statusScript : ReportPage::blocksScript).toString();
-    m_page->runJavaScript(script,
-                          [this, self = QPointer<ReportRenderer>(this), generation, step](const QVariant &value) {
-                              if (!self || generation != m_generation)
-                                  return;
-                              m_asking = false;
-                              if (step != m_step)
-                                  return;
-                              if (step == Step::loading && value.toString() == u"ready"_s) {
-                                  m_poll->stop();
-                                  m_step = Step::idle;
-                                  Q_EMIT ready();
-                              } else if (step == Step::blocks && !value.toString().isEmpty()) {
-                                  m_poll->stop();
-                                  m_step = Step::idle;
-                                  Q_EMIT blocksReady(value.toString());
-                              }
-                          });
+    m_page->runJavaScript(script, [this, current = m_pageToken, step](const QVariant &value) {
+        if (current.isCancelled()) // dropped, or the renderer is gone
+            return;
+        m_asking = false;
+        if (step != m_step)
+            return;
+        if (step == Step::loading && value.toString() == u"ready"_s) {
+            m_poll->stop();
+            m_step = Step::idle;
+            Q_EMIT ready();
+        } else if (step == Step::blocks && !value.toString().isEmpty()) {
+            m_poll->stop();
+            m_step = Step::idle;
+            Q_EMIT blocksReady(value.toString());
+        }
+    });
 }
 
 void ReportRenderer::fail(const QString &message)
@@ -127,7 +124,7 @@ void ReportRenderer::fail(const QString &message)
 
 void ReportRenderer::stop()
 {
-    ++m_generation;
+    m_pageTask.cancel();
     m_poll->stop();
     m_step = Step::idle;
     m_asking = false;

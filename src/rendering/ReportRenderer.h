@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CancellationToken.h"
+
 #include "reporting/ReportContent.h"
 
 #include <QByteArray>
@@ -54,5 +56,8 @@ private:
     Step m_step = Step::idle;
     int m_waitedMs = 0;
     bool m_asking = false;
-    quint64 m_generation = 0; // tells a late answer of a dropped page from a current one
+    // The page's: cancelled when it is dropped (stop, cancel, failure, destruction), so that a late
+    // answer of a dropped page is told from one of the current page.
+    CancellableTaskSlot m_pageTask;
+    CancellationToken m_pageToken;
 };

@@ -1,10 +1,9 @@
 #include "results/ExportPanel.h"
 
-#include "exporting/ReportExporter.h"
+#include "core/L.h"
 #include "look/Icons.h"
 #include "look/UiStyle.h"
 
-#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,7 +12,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -38,19 +36,16 @@ QString actionName(ExportFormat format)
 
 } // namespace
 
-ExportPanel::ExportPanel(WebPageEnvironment &environment, std::function<std::optional<ExportSource>()> source,
-                         ExternalLinks::Opener openFolder, QWidget *parent)
+ExportPanel::ExportPanel(ExportModel &model, ExternalLinks::Opener openFolder, QWidget *parent)
     : QWidget(parent)
-    , m_source(std::move(source))
+    , m_model(&model)
     , m_openFolder(std::move(openFolder))
-    , m_exporter(new ReportExporter(environment, this))
     , m_button(new QPushButton(this))
     , m_busy(new QProgressBar(this))
     , m_status(UiStyle::label(QString(), UiStyle::Text::caption, this, true))
     , m_cancel(new QPushButton(this))
     , m_openFolderButton(new QPushButton(this))
     , m_showProgress(new QTimer(this))
-    , m_lastFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
 {
     setObjectName(u"exportPanel"_s);
     // One row at the header's right: what the export is doing or did, then the button.
@@ -71,9 +66,8 @@ ExportPanel::ExportPanel(WebPageEnvironment &environment, std::function<std::opt
     }
     // An entry that kept no contract text has nothing to annotate.
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        const std::optional<ExportSource> source = m_source ? m_source() : std::nullopt;
         if (QAction *annotated = menu->findChild<QAction *>(actionName(ExportFormat::annotatedContract)))
-            annotated->setEnabled(source && !source->contractText.trimmed().isEmpty());
+            annotated->setEnabled(m_model && m_model->canAnnotate());
     });
     // A push button with a menu: a click and the screen reader's press and show-menu actions all
     // open it (a tool button in instant-popup mode answers neither accessible action).
@@ -96,33 +90,26 @@ ExportPanel::ExportPanel(WebPageEnvironment &environment, std::function<std::opt
     row->addWidget(m_cancel);
     row->addWidget(m_openFolderButton);
     row->addWidget(m_button);
-    for (QWidget *widget : {static_cast<QWidget *>(m_busy), static_cast<QWidget *>(m_status),
-                            static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_openFolderButton)})
-        widget->hide();
 
     // Quick exports (Markdown, a short contract) end before anything would flicker.
     m_showProgress->setSingleShot(true);
     m_showProgress->setInterval(500);
     connect(m_showProgress, &QTimer::timeout, this, &ExportPanel::showRunning);
-    connect(m_cancel, &QPushButton::clicked, m_exporter, &ReportExporter::cancel);
+    connect(m_cancel, &QPushButton::clicked, &model, &ExportModel::cancel);
     connect(m_openFolderButton, &QPushButton::clicked, this, [this] {
-        if (m_openFolder && !m_exportedPath.isEmpty())
-            m_openFolder(QUrl::fromLocalFile(QFileInfo(m_exportedPath).absolutePath()));
+        if (m_openFolder && m_model && !m_model->exportedPath().isEmpty())
+            m_openFolder(QUrl::fromLocalFile(QFileInfo(m_model->exportedPath()).absolutePath()));
     });
-    connect(m_exporter, &ReportExporter::finished, this, [this](const QString &path) {
-        m_exportedPath = path;
-        showEnd(ReportExport::exportedText(QDir::toNativeSeparators(path)), true);
-    });
-    connect(m_exporter, &ReportExporter::failed, this, [this](const QString &message) {
-        showEnd(L::text(u"导出失败："_s, u"Export failed: "_s) + message, false);
-    });
-    connect(m_exporter, &ReportExporter::cancelled, this,
-            [this] { showEnd(L::text(u"已取消导出。"_s, u"Export cancelled."_s), false); });
+    connect(&model, &ExportModel::stateChanged, this, &ExportPanel::showState);
+    showState();
+    // Built again while an export runs (a new screen over the same model): its progress at once.
+    if (model.isRunning())
+        showRunning();
 }
 
 void ExportPanel::chooseAndExport(ExportFormat format)
 {
-    const std::optional<ExportSource> source = m_source ? m_source() : std::nullopt;
+    const std::optional<ExportSource> source = m_model ? m_model->source() : std::nullopt;
     if (!source)
         return;
     auto *dialog = new QFileDialog(window(), ReportExport::formatTitle(format));
@@ -132,57 +119,47 @@ void ExportPanel::chooseAndExport(ExportFormat format)
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(ReportExport::fileFilter(format));
     dialog->setDefaultSuffix(QFileInfo(ReportExport::defaultFileName(format, u"x"_s)).suffix());
-    dialog->setDirectory(m_lastFolder);
+    dialog->setDirectory(m_model->lastFolder());
     dialog->selectFile(ReportExport::defaultFileName(format, source->result.documentName));
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &QDialog::accepted, this, [this, dialog, format] {
         const QStringList files = dialog->selectedFiles();
-        if (!files.isEmpty())
-            exportTo(format, files.first());
+        if (!files.isEmpty() && m_model)
+            m_model->start(format, files.first());
     });
     dialog->open();
 }
 
-void ExportPanel::setLastFolder(const QString &folder)
+void ExportPanel::showState()
 {
-    if (!folder.isEmpty())
-        m_lastFolder = folder;
-}
-
-void ExportPanel::exportTo(ExportFormat format, const QString &path)
-{
-    const std::optional<ExportSource> source = m_source ? m_source() : std::nullopt;
-    if (!source)
+    if (!m_model)
         return;
-    m_lastFolder = QFileInfo(path).absolutePath();
-    m_exportedPath.clear();
-    m_openFolderButton->hide();
-    m_status->hide();
-    m_exporter->start(format, path, *source);
-    m_showProgress->start();
+    const ExportModel::State state = m_model->state();
+    m_busy->hide();
+    m_cancel->hide();
+    m_openFolderButton->setVisible(state == ExportModel::State::finished);
+    if (state == ExportModel::State::running) {
+        m_status->hide();
+        m_showProgress->start();
+        return;
+    }
+    m_showProgress->stop();
+    const QString &message = m_model->endMessage();
+    m_status->setText(message);
+    m_status->setAccessibleName(message);
+    m_status->setVisible(!message.isEmpty());
 }
 
 void ExportPanel::showRunning()
 {
-    if (!m_exporter->isRunning())
+    if (!m_model || !m_model->isRunning())
         return;
     m_status->setText(
-        L::text(u"正在导出 %1…"_s, u"Exporting the %1…"_s).arg(ReportExport::formatTitle(m_exporter->format())));
+        L::text(u"正在导出 %1…"_s, u"Exporting the %1…"_s).arg(ReportExport::formatTitle(m_model->format())));
     m_busy->setAccessibleName(m_status->text());
     m_status->show();
     m_busy->show();
     m_cancel->show();
-}
-
-void ExportPanel::showEnd(const QString &message, bool succeeded)
-{
-    m_showProgress->stop();
-    m_busy->hide();
-    m_cancel->hide();
-    m_status->setText(message);
-    m_status->setAccessibleName(message);
-    m_status->show();
-    m_openFolderButton->setVisible(succeeded);
 }
 
 void ExportPanel::changeEvent(QEvent *event)

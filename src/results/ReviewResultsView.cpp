@@ -76,7 +76,7 @@ ReviewResultsView::ReviewResultsView(AppState *appState, ReviewViewModel *viewMo
     , m_viewModel(viewModel)
     , m_flowchartModel(models.flowchart)
     , m_findingsModel(models.findings)
-    , m_contractText(std::move(models.contractText))
+    , m_exportModel(models.exports)
     , m_environment(environment)
     , m_pages(new QStackedWidget(this))
 {
@@ -145,9 +145,12 @@ QWidget *ReviewResultsView::buildResultsPage()
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(m_texts.text(UiStyle::label(QString(), UiStyle::Text::title3, m_finishedHeader),
                                      {u"审核完成"_s, u"Review completed"_s}));
-    m_exportPanel = new ExportPanel(
-        m_environment, [this] { return exportSource(); }, ExternalLinks::folderOpener(), m_finishedHeader);
-    titleRow->addWidget(m_exportPanel, 1);
+    if (m_exportModel) {
+        m_exportPanel = new ExportPanel(*m_exportModel, ExternalLinks::folderOpener(), m_finishedHeader);
+        titleRow->addWidget(m_exportPanel, 1);
+    } else {
+        titleRow->addStretch(1);
+    }
     finished->addLayout(titleRow);
     m_headerDocument = UiStyle::label(QString(), UiStyle::Text::caption, m_finishedHeader, true);
     m_headerDocument->setObjectName(u"resultsDocumentLine"_s);
@@ -427,11 +430,14 @@ void ReviewResultsView::tick()
 
 void ReviewResultsView::setSelectedTab(ResultTab tab)
 {
+    const bool changed = m_selectedTab != tab;
     m_selectedTab = tab;
     if (QAbstractButton *button = m_tabButtons->button(int(tab)))
         button->setChecked(true);
     ensureTabContent(tab);
     m_tabPages->setCurrentIndex(int(tab));
+    if (changed)
+        Q_EMIT selectedTabChanged(tab);
 }
 
 QWidget *ReviewResultsView::tabContent(ResultTab tab) const
@@ -470,21 +476,6 @@ void ReviewResultsView::ensureTabContent(ResultTab tab)
     applyResultToTab(tab);
 }
 
-std::optional<ExportSource> ReviewResultsView::exportSource() const
-{
-    const ReviewResult *result = shownResult();
-    if (!result)
-        return std::nullopt;
-    ExportSource source{*result, m_contractText ? m_contractText(*result) : QString(), std::nullopt, std::nullopt};
-    // A review made in this session still has its document, stance and file in the view model;
-    // one read again from the history has only what the entry keeps.
-    if (m_viewModel && m_viewModel->loadedDocument()) {
-        source.stance = m_viewModel->sanitizedReviewPosition();
-        source.contractFile = m_viewModel->loadedSource();
-    }
-    return source;
-}
-
 const ReviewResult *ReviewResultsView::shownResult() const
 {
     return m_viewModel ? m_viewModel->status().result() : nullptr;
@@ -514,7 +505,7 @@ void ReviewResultsView::connectFlowchartRepair(MermaidSectionView *section)
     connect(section, &MermaidSectionView::regenerateRequested, this, [this, section, model] {
         if (const ReviewResult *result = shownResult()) {
             section->setRepairing(true);
-            model->regenerate(*result);
+            model->regenerate(result->id, m_viewModel->resultContractForModel());
         }
     });
     connect(section, &MermaidSectionView::repairCancelled, model, &FlowchartRepairModel::cancel);
@@ -555,7 +546,7 @@ void ReviewResultsView::applyResultToTab(ResultTab tab)
     if (qobject_cast<FindingsView *>(view)) {
         // Located on a worker; the same result again changes nothing.
         if (const ReviewResult *result = shownResult(); result && m_findingsModel)
-            m_findingsModel->setReview(*result, m_contractText ? m_contractText(*result) : QString());
+            m_findingsModel->setReview(*result, m_viewModel->resultContractText());
         return;
     }
     const QString text = ResultTabs::content(tab, m_outputs);

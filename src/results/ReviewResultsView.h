@@ -8,8 +8,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class AppState;
 class FindingsViewModel;
 class FlowchartRepairModel;
@@ -23,8 +21,8 @@ class QPushButton;
 class QStackedWidget;
 class ReviewViewModel;
 class WebPageEnvironment;
+class ExportModel;
 class ExportPanel;
-struct ExportSource;
 
 // The content of the "Review Results" tab: one page per review state (nothing yet, running or
 // finished, failed). A running or finished review shows a header card and a card with the six
@@ -39,18 +37,18 @@ public:
     // The window's models behind the result tabs (none is owned). The flowchart's model requests
     // (a repair round, Regenerate) go through `flowchart`; without one, a flowchart that does not
     // parse just shows its code. The findings tab shows `findings`, fed with the result shown and
-    // the contract `contractText` gives for it; without them it stays empty.
+    // the contract it was made from; without it the tab stays empty. The header's Export shows
+    // `exports`; without it there is no Export.
     struct Models {
         FlowchartRepairModel *flowchart = nullptr;
         FindingsViewModel *findings = nullptr;
-        std::function<QString(const ReviewResult &result)> contractText;
+        ExportModel *exports = nullptr;
     };
 
     ReviewResultsView(AppState *appState, ReviewViewModel *viewModel, Models models, WebPageEnvironment &environment,
                       QWidget *parent = nullptr);
 
     ResultTab selectedTab() const { return m_selectedTab; }
-    ExportPanel *exportPanel() const { return m_exportPanel; }
     void setSelectedTab(ResultTab tab);
     // The page shown for a tab, or nullptr while it has not been created.
     QWidget *tabContent(ResultTab tab) const;
@@ -58,6 +56,8 @@ public:
 Q_SIGNALS:
     // Reselect: the workspace shows the submission tab and opens the file chooser.
     void selectFileRequested();
+    // The user (or setSelectedTab) chose another result tab.
+    void selectedTabChanged(ResultTab tab);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -82,13 +82,12 @@ private:
     void connectFlowchartRepair(MermaidSectionView *section);
     void requestFlowchartRepair(MermaidSectionView *section, const QString &code, const QString &parserError);
     const ReviewResult *shownResult() const;
-    std::optional<ExportSource> exportSource() const;
 
     AppState *m_appState;
     QPointer<ReviewViewModel> m_viewModel;
     QPointer<FlowchartRepairModel> m_flowchartModel;
     QPointer<FindingsViewModel> m_findingsModel;
-    std::function<QString(const ReviewResult &result)> m_contractText;
+    QPointer<ExportModel> m_exportModel;
     // A code the model gave for this result, being tried in the page.
     std::optional<std::pair<QUuid, QString>> m_flowchartCandidate;
     // A flowchart that failed to draw before its review had finished: the repair round is asked

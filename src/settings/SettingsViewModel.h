@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/AppLanguage.h"
+#include "core/CancellationToken.h"
 #include "core/Settings.h"
-#include "engine/CancellationToken.h"
 #include "settings/ModelTestResult.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CancellationToken.h"
+#include "core/CancellationToken.h"
 #include "settings/UpdateChecker.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CancellationToken.h"
+#include "core/CancellationToken.h"
 
 #include <QByteArray>
 #include <QList>

@@ -25,18 +25,14 @@ HistoryShellView::HistoryShellView(AppState &appState, WindowModels &models, Web
     layout->addWidget(m_splitter);
 
     m_sidebar = new HistorySidebar(m_splitter);
-    ReviewResultsView::Models resultModels{
-        &models.flowchart(), &models.findings(),
-        [shell = m_shell](const ReviewResult &result) { return shell->contractTextFor(result); }};
-    m_workspace = new ReviewWorkspaceView(
-        &appState, &m_shell->reviewViewModel(), &models.conversation(), std::move(resultModels), environment,
-        [shell = m_shell]() { return shell->prepareForSubmission(); }, m_splitter);
+    m_workspace = new ReviewWorkspaceView(&appState, models, environment, m_splitter);
     m_splitter->addWidget(m_sidebar);
     m_splitter->addWidget(m_workspace);
     // Showing the sidebar narrows the workspace instead of covering it.
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({260, 940});
+    const QList<int> &remembered = models.windowState().splitterSizes;
+    m_splitter->setSizes(remembered.isEmpty() ? QList<int>{260, 940} : remembered);
 
     // Sidebar → shell.
     connect(m_sidebar, &HistorySidebar::searchTextEdited, m_shell, &HistoryShell::setSearchText);

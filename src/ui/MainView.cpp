@@ -2,10 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "core/L.h"
-#include "results/ExportPanel.h"
-#include "results/ReviewResultsView.h"
 #include "ui/HistoryShellView.h"
-#include "ui/ReviewWorkspaceView.h"
 #include "ui/SaveFailureBanner.h"
 #include "ui/SaveFailureNotice.h"
 #include "ui/WindowModels.h"
@@ -17,23 +14,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Window state is kept apart from the user's preferences, which hold only what the settings
-// sheet edits.
-QSettings windowStateSettings()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                     u"WindowState"_s);
-}
-
-} // namespace
 
 MainView::MainView(AppState &appState, WindowModels &models, WebPageEnvironment &environment, QWidget *parent)
     : QMainWindow(parent)
@@ -78,14 +62,9 @@ void MainView::restoreWindowState()
         resize(size.expandedTo(QSize(minimumWindowWidth, minimumWindowHeight)));
         move(available.center() - rect().center());
     }
-    const WindowState saved = WindowState::load(windowStateSettings());
-    if (!saved.geometry.isEmpty())
-        restoreGeometry(saved.geometry);
-    if (!saved.splitterSizes.isEmpty())
-        m_shellView->splitter()->setSizes(saved.splitterSizes);
-    if (saved.resultTab)
-        m_shellView->workspace()->resultsView()->setSelectedTab(*saved.resultTab);
-    m_shellView->workspace()->resultsView()->exportPanel()->setLastFolder(saved.exportFolder);
+    // The column width and the result segment are the screens' own to restore.
+    if (const QByteArray &geometry = m_models.windowState().geometry; !geometry.isEmpty())
+        restoreGeometry(geometry);
 }
 
 void MainView::closeEvent(QCloseEvent *event)
@@ -96,13 +75,10 @@ void MainView::closeEvent(QCloseEvent *event)
         askBeforeQuitting(question);
         return;
     }
-    WindowState state;
+    WindowState &state = m_models.windowState();
     state.geometry = saveGeometry();
     state.splitterSizes = m_shellView->splitter()->sizes();
-    state.resultTab = m_shellView->workspace()->resultsView()->selectedTab();
-    state.exportFolder = m_shellView->workspace()->resultsView()->exportPanel()->lastFolder();
-    QSettings settings = windowStateSettings();
-    state.save(settings);
+    m_models.saveWindowState();
     QMainWindow::closeEvent(event);
 }
 

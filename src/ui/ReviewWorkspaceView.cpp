@@ -8,6 +8,7 @@
 #include "look/Icons.h"
 #include "look/UiStyle.h"
 #include "results/ReviewResultsView.h"
+#include "ui/WindowModels.h"
 #include "workflow/ReviewViewModel.h"
 
 #include <QEvent>
@@ -34,14 +35,12 @@ QString anyCase(const QString &extension)
 
 } // namespace
 
-ReviewWorkspaceView::ReviewWorkspaceView(AppState *appState, ReviewViewModel *viewModel,
-                                         ConversationViewModel *conversation, ReviewResultsView::Models resultModels,
-                                         WebPageEnvironment &environment,
-                                         ReviewSubmissionView::PrepareForSubmission prepare, QWidget *parent)
+ReviewWorkspaceView::ReviewWorkspaceView(AppState *appState, WindowModels &models, WebPageEnvironment &environment,
+                                         QWidget *parent)
     : QWidget(parent)
     , m_appState(appState)
-    , m_viewModel(viewModel)
-    , m_conversationModel(conversation)
+    , m_viewModel(&models.shell().reviewViewModel())
+    , m_conversationModel(&models.conversation())
     , m_tabs(new QTabWidget(this))
 {
     setObjectName(u"reviewWorkspaceView"_s);
@@ -52,8 +51,16 @@ ReviewWorkspaceView::ReviewWorkspaceView(AppState *appState, ReviewViewModel *vi
     m_tabs->setMinimumSize(480, 520);
     layout->addWidget(m_tabs);
 
-    m_submission = new ReviewSubmissionView(appState, viewModel, std::move(prepare), m_tabs);
-    m_results = new ReviewResultsView(appState, viewModel, std::move(resultModels), environment, m_tabs);
+    m_submission = new ReviewSubmissionView(
+        appState, m_viewModel, [shell = &models.shell()]() { return shell->prepareForSubmission(); }, m_tabs);
+    m_results = new ReviewResultsView(
+        appState, m_viewModel, {&models.flowchart(), &models.findings(), &models.exports()}, environment, m_tabs);
+    // The result segment last read is shown again, and remembered as the user changes it.
+    WindowState &remembered = models.windowState();
+    if (remembered.resultTab)
+        m_results->setSelectedTab(*remembered.resultTab);
+    connect(m_results, &ReviewResultsView::selectedTabChanged, this,
+            [&remembered](ResultTab tab) { remembered.resultTab = tab; });
     m_conversation = new QStackedWidget(m_tabs);
     m_conversation->setObjectName(u"conversationTab"_s);
     m_conversationPlaceholder = makePlaceholderConversationView(m_conversation);

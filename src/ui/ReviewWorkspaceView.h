@@ -21,6 +21,7 @@ class QTabWidget;
 class QToolButton;
 class ReviewViewModel;
 class WebPageEnvironment;
+class WindowModels;
 
 // Everything right of the history sidebar: the submission, results and conversation tabs and the
 // settings button. Follows the review view model's status to switch tabs by itself. Holds no state
@@ -29,9 +30,10 @@ class ReviewWorkspaceView : public QWidget
 {
     Q_OBJECT
 public:
-    ReviewWorkspaceView(AppState *appState, ReviewViewModel *viewModel, ConversationViewModel *conversation,
-                        ReviewResultsView::Models resultModels, WebPageEnvironment &environment,
-                        ReviewSubmissionView::PrepareForSubmission prepare, QWidget *parent = nullptr);
+    // The screens bind to the window's models: the review, the chat, the results' models and the
+    // result segment the window remembers.
+    ReviewWorkspaceView(AppState *appState, WindowModels &models, WebPageEnvironment &environment,
+                        QWidget *parent = nullptr);
 
     WorkspaceTab selectedTab() const;
     void setSelectedTab(WorkspaceTab tab);

@@ -2,12 +2,32 @@
 
 #include "appstate/AppState.h"
 
-WindowModels::WindowModels(AppState &appState, QObject *parent)
+#include <QCoreApplication>
+#include <QSettings>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Window state is kept apart from the user's preferences, which hold only what the settings
+// sheet edits.
+QSettings windowStateSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                     u"WindowState"_s);
+}
+
+} // namespace
+
+WindowModels::WindowModels(AppState &appState, WebPageEnvironment &environment, QObject *parent)
     : QObject(parent)
     , m_appState(appState)
     , m_shell(&appState, &appState.historyController())
-    , m_flowchart(&appState, [this](const ReviewResult &result) { return m_shell.contractForModel(result); })
+    , m_flowchart(&appState)
+    , m_exports(m_shell.reviewViewModel(), environment)
+    , m_windowState(WindowState::load(windowStateSettings()))
 {
+    m_exports.setLastFolder(m_windowState.exportFolder);
     // A finished review (or one read again from the history) is what the chat is about; a
     // status without a result leaves the conversation bound to the last one, so an answer that
     // is streaming goes on while the user looks at another step.
@@ -20,12 +40,20 @@ WindowModels::WindowModels(AppState &appState, QObject *parent)
 // through the history, which the shell's review view model still sees.
 WindowModels::~WindowModels() = default;
 
+void WindowModels::saveWindowState()
+{
+    m_windowState.exportFolder = m_exports.lastFolder();
+    QSettings settings = windowStateSettings();
+    m_windowState.save(settings);
+}
+
 void WindowModels::bindConversation()
 {
-    const ReviewResult *result = m_shell.reviewViewModel().status().result();
+    const ReviewViewModel &review = m_shell.reviewViewModel();
+    const ReviewResult *result = review.status().result();
     if (!result)
         return;
-    const QString contractText = m_shell.contractForModel(*result);
+    const QString contractText = review.resultContractForModel();
     if (m_boundResult == *result && m_boundContractText == contractText)
         return;
     m_boundResult = *result;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/ReviewResultsView.h"
+#include "workflow/ResultTabs.h"
 
 #include <QByteArray>
 #include <QList>

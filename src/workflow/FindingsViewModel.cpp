@@ -28,12 +28,8 @@ FindingsViewModel::FindingsViewModel(QObject *parent)
     : QObject(parent)
 {}
 
-FindingsViewModel::~FindingsViewModel()
-{
-    // The worker holds its own copies of the text; cancelling only lets it stop early.
-    if (m_watcher)
-        m_watcher->future().cancel();
-}
+// The worker holds its own copies of the text; the slot's cancel lets it stop early.
+FindingsViewModel::~FindingsViewModel() = default;
 
 void FindingsViewModel::setReview(const ReviewResult &result, const QString &contractText)
 {
@@ -59,9 +55,7 @@ void FindingsViewModel::setReview(const ReviewResult &result, const QString &con
 
 void FindingsViewModel::clear()
 {
-    ++m_run;
-    if (m_watcher)
-        m_watcher->future().cancel();
+    m_task.cancel();
     m_watcher.reset();
     m_reviewID = QUuid();
     m_outputs = {};
@@ -75,14 +69,13 @@ void FindingsViewModel::clear()
 
 void FindingsViewModel::start(const ReviewOutputs &outputs)
 {
-    const quint64 run = ++m_run;
-    if (m_watcher)
-        m_watcher->future().cancel();
+    // A newer run, clear() or the model's destruction cancels this one: its answer is dropped.
+    const CancellationToken cancellation = m_task.start();
     m_watcher = std::make_unique<QFutureWatcher<Answer>>();
-    connect(m_watcher.get(), &QFutureWatcherBase::finished, this, [this, run] {
-        if (run != m_run || !m_watcher || m_watcher->future().resultCount() == 0)
+    connect(m_watcher.get(), &QFutureWatcherBase::finished, this, [this, cancellation] {
+        if (cancellation.isCancelled() || !m_watcher || m_watcher->future().resultCount() == 0)
             return;
-        receive(run, m_watcher->future().result());
+        receive(m_watcher->future().result());
     });
 
     m_failure.clear();
@@ -94,11 +87,11 @@ void FindingsViewModel::start(const ReviewOutputs &outputs)
     // Copies go to the worker (shared, so nothing is copied in fact): the model may be gone or
     // showing another review by the time it finishes.
     m_watcher->setFuture(QtConcurrent::run(
-        [](QPromise<Answer> &promise, const ReviewOutputs &answers, const QString &contract) {
+        [cancellation](QPromise<Answer> &promise, const ReviewOutputs &answers, const QString &contract) {
             Answer answer;
             try {
-                answer.rows = LocatedFindings::rows(answers, contract, [&promise] { return promise.isCanceled(); });
-                if (promise.isCanceled())
+                answer.rows = LocatedFindings::rows(answers, contract, cancellation);
+                if (cancellation.isCancelled())
                     return;
             } catch (const std::exception &error) {
                 answer.rows.clear();
@@ -111,10 +104,8 @@ void FindingsViewModel::start(const ReviewOutputs &outputs)
         auditsOf(outputs), m_contractText));
 }
 
-void FindingsViewModel::receive(quint64 run, const Answer &answer)
+void FindingsViewModel::receive(const Answer &answer)
 {
-    if (run != m_run)
-        return;
     if (!answer.failure.isEmpty()) {
         m_failure = L::text(u"未能在合同中定位原文（%1）。请重新打开此审阅再试。"_s,
                             u"The quotes could not be located in the contract (%1). Open this review again to retry."_s)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CancellationToken.h"
 #include "core/Records.h"
 #include "findings/Finding.h"
 #include "findings/LocatedFindings.h"
@@ -40,7 +41,6 @@ public:
     void clear();
 
     State state() const { return m_state; }
-    const QUuid &reviewID() const { return m_reviewID; }
     const QString &contractText() const { return m_contractText; }
     // False for a review whose contract text was not kept: nothing can be located then, and
     // the screen says so instead of calling every quote missing.
@@ -89,7 +89,7 @@ private:
     };
 
     void start(const ReviewOutputs &outputs);
-    void receive(quint64 run, const Answer &answer);
+    void receive(const Answer &answer);
     void setState(State state);
     void refilter();
     bool passes(const FindingRow &row) const;
@@ -107,6 +107,6 @@ private:
     QString m_searchText;
     int m_currentRow = -1;
 
-    quint64 m_run = 0;
     std::unique_ptr<QFutureWatcher<Answer>> m_watcher;
+    CancellableTaskSlot m_task; // declared last: destroyed first, so the worker stops early
 };

@@ -9,10 +9,9 @@
 
 using namespace Qt::StringLiterals;
 
-FlowchartRepairModel::FlowchartRepairModel(AppState *appState, ContractTextSource contractText, QObject *parent)
+FlowchartRepairModel::FlowchartRepairModel(AppState *appState, QObject *parent)
     : QObject(parent)
     , m_appState(appState)
-    , m_contractText(std::move(contractText))
 {}
 
 void FlowchartRepairModel::repair(const QUuid &resultID, const QString &code, const QString &parserError)
@@ -28,19 +27,17 @@ void FlowchartRepairModel::repair(const QUuid &resultID, const QString &code, co
     run(resultID, std::move(request), cancellation);
 }
 
-void FlowchartRepairModel::regenerate(const ReviewResult &result)
+void FlowchartRepairModel::regenerate(const QUuid &resultID, const QString &contractForModel)
 {
     if (!m_appState)
         return;
-    const QUuid resultID = result.id;
-    const QString contractText = m_contractText ? m_contractText(result) : QString();
     // Asked for by the user: the automatic round counts as spent for this result.
     m_repaired.insert(resultID);
     const CancellationToken cancellation = m_task.start();
     setFailure(std::nullopt);
     setActivity(Activity::regenerating);
     QCoro::Task<QString> request = m_appState->reviewService().regenerateFlowchart(
-        contractText, m_appState->settings(), m_appState->credentials(), cancellation);
+        contractForModel, m_appState->settings(), m_appState->credentials(), cancellation);
     run(resultID, std::move(request), cancellation);
 }
 

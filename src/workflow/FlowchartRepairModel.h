@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/CancellationToken.h"
 #include "core/Records.h"
-#include "engine/CancellationToken.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,7 +11,6 @@
 
 #include <QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class AppState;
@@ -30,10 +29,7 @@ class FlowchartRepairModel : public QObject
 public:
     enum class Activity { idle, repairing, regenerating };
 
-    // The contract text a result belongs to (the history shell decides it).
-    using ContractTextSource = std::function<QString(const ReviewResult &result)>;
-
-    FlowchartRepairModel(AppState *appState, ContractTextSource contractText, QObject *parent = nullptr);
+    explicit FlowchartRepairModel(AppState *appState, QObject *parent = nullptr);
 
     Activity activity() const { return m_activity; }
     // The failure of the last request, in the interface language; cleared by the next one.
@@ -44,8 +40,9 @@ public:
     // Asks the model to correct `code`, which failed with `parserError`. Does nothing when the
     // round already ran for this result.
     void repair(const QUuid &resultID, const QString &code, const QString &parserError);
-    // Asks for the flowchart stage alone again, over the result's contract (the user's Regenerate).
-    void regenerate(const ReviewResult &result);
+    // Asks for the flowchart stage alone again, over the result's contract as the model is given
+    // it (ReviewViewModel::resultContractForModel): the user's Regenerate.
+    void regenerate(const QUuid &resultID, const QString &contractForModel);
     void cancel();
     // The page drew a candidate for this result: it is stored in the entry of that result.
     void accept(const QUuid &resultID, const QString &code);
@@ -62,7 +59,6 @@ private:
     void setFailure(const std::optional<QString> &failure);
 
     QPointer<AppState> m_appState;
-    ContractTextSource m_contractText;
     Activity m_activity = Activity::idle;
     std::optional<QString> m_failure;
     QSet<QUuid> m_repaired;

@@ -28,17 +28,11 @@ HistoryShell::HistoryShell(AppState *appState, HistoryController *historyControl
 {
     // The review round trip stays here: the relay says when a review starts and succeeds, and the
     // shell stores it in its entry.
-    m_relay = new ReviewProgressRelay(
-        &m_reviewViewModel, [this](const ReviewResult &result) { return contractTextFor(result); }, this);
+    m_relay = new ReviewProgressRelay(&m_reviewViewModel, this);
     connect(m_relay, &ReviewProgressRelay::reviewStarted, this,
             [this](const QString &name) { handleReviewStart(name); });
     connect(m_relay, &ReviewProgressRelay::reviewSucceeded, this,
-            [this](const ReviewResult &result, const QString &text) {
-                const std::optional<LoadedDocument> &document = m_reviewViewModel.loadedDocument();
-                if (document && document->textRecognised && document->text == text)
-                    m_recognisedResults.insert(result.id);
-                handleReviewSuccess(result, text);
-            });
+            [this](const ReviewResult &result, const QString &text) { handleReviewSuccess(result, text); });
     if (m_historyController) {
         connect(m_historyController, &HistoryController::recordsChanged, this, [this] {
             Q_EMIT filteredRecordsChanged();
@@ -55,25 +49,6 @@ HistoryShell::~HistoryShell() = default;
 HistoryController *HistoryShell::historyController() const
 {
     return m_historyController;
-}
-
-QString HistoryShell::contractTextFor(const ReviewResult &result) const
-{
-    if (m_activeRecord && m_activeRecord->reviewResult && m_activeRecord->reviewResult->id == result.id &&
-        m_activeRecord->contractText)
-        return *m_activeRecord->contractText;
-    if (const std::optional<LoadedDocument> &document = m_reviewViewModel.loadedDocument())
-        return document->text;
-    return m_activeRecord ? m_activeRecord->contractText.value_or(QString()) : QString();
-}
-
-QString HistoryShell::contractForModel(const ReviewResult &result) const
-{
-    const QString text = contractTextFor(result);
-    if (!m_appState)
-        return text;
-    return m_appState->reviewService().prompts().contractForModel(text, m_recognisedResults.contains(result.id),
-                                                                  m_appState->settings().language);
 }
 
 void HistoryShell::setSearchText(const QString &text)

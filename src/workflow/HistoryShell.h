@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -65,15 +64,6 @@ public:
     // The entry the workspace shows.
     const std::optional<HistoryRecord> &activeRecord() const { return m_activeRecord; }
 
-    // The contract a result was made from: the active entry's stored text when that entry holds
-    // this very result (a review read again from the history), else the text of the document the
-    // review view model loaded (a review that has just finished). The one place this is decided.
-    QString contractTextFor(const ReviewResult &result) const;
-    // The same contract as the model is given it (chat, the flowchart's repair): preceded by the
-    // recognition note when the result was made in this session from text recognised by OCR.
-    // Only the running application knows that; the stored entry does not.
-    QString contractForModel(const ReviewResult &result) const;
-
     // Makes the entry the active one and shows it, unless that would disturb a running review or
     // discard a file the user has prepared for a draft.
     void applyRecordIfNeeded(const HistoryRecord &record);
@@ -112,8 +102,6 @@ private:
     void deselectUnlessReviewing(const QUuid &id);
 
     QPointer<AppState> m_appState;
-    // Results made in this session from recognised text (see contractForModel).
-    QSet<QUuid> m_recognisedResults;
     QPointer<HistoryController> m_historyController;
     ReviewViewModel m_reviewViewModel;
     ReviewProgressRelay *m_relay = nullptr;

@@ -1,6 +1,7 @@
 #include "workflow/ResultTabs.h"
 
 #include "core/L.h"
+#include "findings/FindingTexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,12 +20,13 @@ QString title(ResultTab tab)
         return L::text(u"业务流程图"_s, u"Business Flow"_s);
     case ResultTab::overview:
         return L::text(u"合同概要"_s, u"Overview"_s);
+    // The audits' tabs bear their audit's name, which the findings of that audit show too.
     case ResultTab::foundation:
-        return L::text(u"基础审核"_s, u"Foundation Review"_s);
+        return FindingTexts::stage(AuditStage::foundation);
     case ResultTab::business:
-        return L::text(u"业务条款"_s, u"Business Terms"_s);
+        return FindingTexts::stage(AuditStage::business);
     case ResultTab::legal:
-        return L::text(u"法律条款"_s, u"Legal Terms"_s);
+        return FindingTexts::stage(AuditStage::legal);
     case ResultTab::summary:
         return L::text(u"审核概要"_s, u"Summary"_s);
     case ResultTab::findings:

@@ -2,10 +2,9 @@
 
 #include "workflow/ReviewViewModel.h"
 
-ReviewProgressRelay::ReviewProgressRelay(ReviewViewModel *viewModel, ContractTextSource contractText, QObject *parent)
+ReviewProgressRelay::ReviewProgressRelay(ReviewViewModel *viewModel, QObject *parent)
     : QObject(parent)
     , m_viewModel(viewModel)
-    , m_contractText(std::move(contractText))
     , m_wasLoading(viewModel && viewModel->status().isLoading())
 {
     if (viewModel)
@@ -26,5 +25,5 @@ void ReviewProgressRelay::onStatusChanged()
     const ReviewResult *result = status.result();
     if (!wasLoading || !result)
         return;
-    Q_EMIT reviewSucceeded(*result, m_contractText ? m_contractText(*result) : QString());
+    Q_EMIT reviewSucceeded(*result, m_viewModel->resultContractText());
 }

@@ -6,22 +6,17 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
-#include <optional>
-
 class ReviewViewModel;
 
 // Watches a ReviewViewModel's status for the history shell and says when a review has started (the
 // status became loading) and when it has succeeded (it went from loading to success), with the
-// contract text its owner gives for that result.
+// contract text it was made from.
 class ReviewProgressRelay : public QObject
 {
     Q_OBJECT
 
 public:
-    using ContractTextSource = std::function<QString(const ReviewResult &result)>;
-
-    ReviewProgressRelay(ReviewViewModel *viewModel, ContractTextSource contractText, QObject *parent = nullptr);
+    explicit ReviewProgressRelay(ReviewViewModel *viewModel, QObject *parent = nullptr);
 
 Q_SIGNALS:
     void reviewStarted(const QString &documentName);
@@ -31,6 +26,5 @@ private:
     void onStatusChanged();
 
     QPointer<ReviewViewModel> m_viewModel;
-    ContractTextSource m_contractText;
     bool m_wasLoading = false;
 };

@@ -63,7 +63,7 @@ Preparation prepare(const DocumentLoader &loader, const QString &path, std::opti
 {
     // Taken before the read: a file changed while it is read does not count as the one read.
     const QFileInfo before(path);
-    Preparation preparation{{}, {path, before.size(), before.lastModified()}, std::nullopt};
+    Preparation preparation{{}, {path, before.size(), Timestamp::fromDateTime(before.lastModified())}, std::nullopt};
     // A PDF's pages are read once: the scan check takes every page's text as the loader takes it,
     // and the document is made from those texts as the loader makes it. A file the check cannot
     // open (missing, damaged, locked) is left to the loader, which says why.
@@ -259,6 +259,7 @@ void ReviewViewModel::displayHistoryRecord(const HistoryRecord &record)
         return;
     }
     const ReviewResult &result = *record.reviewResult;
+    m_resultContract = record.contractText.value_or(QString());
     setStatus(ReviewStatus::success(result));
     setSelectedFileName(result.documentName);
     setLastRunAt(result.reviewedAt);
@@ -304,8 +305,10 @@ QCoro::Task<> ReviewViewModel::prepareDocument(QUrl url, CancellationToken cance
     if (cancellation.isCancelled())
         co_return;
 
-    if (const auto *document = std::get_if<LoadedDocument>(&outcome)) {
+    // A scan without a text layer is read by recognition later: the same file.
+    if (std::holds_alternative<LoadedDocument>(outcome) || preparation.scan)
         m_loadedSource = preparation.source;
+    if (const auto *document = std::get_if<LoadedDocument>(&outcome)) {
         setLoadedDocument(*document);
         setPreparationError(std::nullopt);
     } else {
@@ -355,16 +358,30 @@ void ReviewViewModel::runReview(const LoadedDocument &document, const QUrl &orig
     run->setParent(this);
     m_run = run;
     connect(run, &ReviewRun::stageChanged, this, &ReviewViewModel::stageProgressChanged);
-    connect(run, &ReviewRun::succeeded, this, [this](const ReviewResult &result) {
-        endRun();
-        setStatus(ReviewStatus::success(result));
-        setLastRunAt(result.reviewedAt);
-    });
+    // The file is the one this document was read from; the text is what the review was given.
+    connect(run, &ReviewRun::succeeded, this,
+            [this, source = m_loadedSource, contract = document.text](const ReviewResult &answered) {
+                endRun();
+                ReviewResult result = answered;
+                result.sourceFile = source;
+                m_resultContract = contract;
+                setStatus(ReviewStatus::success(result));
+                setLastRunAt(result.reviewedAt);
+            });
     connect(run, &ReviewRun::failed, this, [this](const ReviewError &error) {
         endRun();
         setStatus(ReviewStatus::failure(error));
     });
     run->start();
+}
+
+QString ReviewViewModel::resultContractForModel() const
+{
+    const ReviewResult *result = m_status.result();
+    if (!result || !m_appState)
+        return m_resultContract;
+    return m_appState->reviewService().prompts().contractForModel(
+        m_resultContract, result->textRecognised.value_or(false), m_appState->settings().language);
 }
 
 StageProgress ReviewViewModel::stageProgress(ReviewPipeline::Stage stage) const
@@ -421,6 +438,8 @@ void ReviewViewModel::endRun()
 
 void ReviewViewModel::setStatus(const ReviewStatus &status)
 {
+    if (!status.result())
+        m_resultContract.clear();
     if (m_status == status)
         return;
     m_status = status;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/CancellationToken.h"
 #include "core/Records.h"
 #include "core/ReviewError.h"
 #include "core/ReviewStatus.h"
-#include "engine/CancellationToken.h"
 #include "engine/ReviewRun.h"
 #include "workflow/DocumentRecognition.h"
 
@@ -20,16 +20,6 @@
 #include <optional>
 
 class AppState;
-
-// The file a document was read from, as it was when read: an export that copies the user's file
-// uses it only while it is still the same (size and modification time).
-struct SourceFile {
-    QString path;
-    qint64 size = 0;
-    QDateTime modified;
-
-    friend bool operator==(const SourceFile &, const SourceFile &) = default;
-};
 
 // What the file chooser reports when it could not give a file. A chooser the user closed without
 // picking anything is not an error worth showing; anything else is shown as a failed review.
@@ -80,8 +70,13 @@ public:
     const std::optional<Timestamp> &lastRunAt() const { return m_lastRunAt; }
     const std::optional<LoadedDocument> &loadedDocument() const { return m_loadedDocument; }
     bool isPreparingDocument() const { return m_isPreparingDocument; }
-    // The file the loaded document was read from; nothing when no file was read.
-    const std::optional<SourceFile> &loadedSource() const { return m_loadedSource; }
+    // The contract the result shown was made from: the document of the review that has just
+    // finished here, or the stored text of the entry shown from the history; empty while no
+    // result is shown.
+    const QString &resultContractText() const { return m_resultContract; }
+    // The same contract as the model is given it (chat, the flowchart's repair): preceded by the
+    // recognition note when the result's text was recognised from page images.
+    QString resultContractForModel() const;
     const std::optional<ReviewError> &preparationError() const { return m_preparationError; }
     // True after a submit that came before the document was ready: the review starts as soon as
     // the document is read.
@@ -174,7 +169,9 @@ private:
     std::optional<QString> m_selectedFileName;
     std::optional<Timestamp> m_lastRunAt;
     std::optional<LoadedDocument> m_loadedDocument;
+    // The file the loaded document was read from (kept with its result); nothing when no file was read.
     std::optional<SourceFile> m_loadedSource;
+    QString m_resultContract;
     bool m_isPreparingDocument = false;
     std::optional<ReviewError> m_preparationError;
     QString m_reviewPosition;

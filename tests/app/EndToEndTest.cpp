@@ -11,6 +11,7 @@
 #include "rendering/ResultWebPage.h"
 #include "rendering/WebPageEnvironment.h"
 #include "rendering/WebTestSupport.h"
+#include "results/ReviewResultsView.h"
 #include "settings/SettingsSheetView.h"
 #include "support/FakeChatService.h"
 #include "support/FileDialogDriver.h"
@@ -20,7 +21,6 @@
 #include "ui/HistoryShellView.h"
 #include "ui/HistorySidebar.h"
 #include "ui/MainView.h"
-#include "ui/ReviewResultsView.h"
 #include "ui/ReviewWorkspaceView.h"
 #include "workflow/HistoryShell.h"
 

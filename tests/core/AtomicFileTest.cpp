@@ -76,11 +76,14 @@ TEST(AtomicFile, aCancelledWriteLeavesTheOldFileAndPermissionsHoldFromTheStart)
     const QString path = disk.path() + u"/history.json"_s;
     ASSERT_EQ(AtomicFile::write(path, QByteArray("old")), std::nullopt);
 
-    EXPECT_EQ(AtomicFile::write(path, QByteArray("new"), {std::nullopt, [] { return true; }}), std::nullopt);
+    CancellationSource stopped;
+    stopped.cancel();
+    EXPECT_EQ(AtomicFile::write(path, QByteArray("new"), {std::nullopt, stopped.token()}), std::nullopt);
     EXPECT_EQ(contentOf(path), "old");
     EXPECT_EQ(filesIn(disk.path()), QStringList{u"history.json"_s});
 
-    ASSERT_EQ(AtomicFile::write(path, QByteArray("new"), {AtomicFile::ownerOnly, [] { return false; }}), std::nullopt);
+    ASSERT_EQ(AtomicFile::write(path, QByteArray("new"), {AtomicFile::ownerOnly, CancellationSource().token()}),
+              std::nullopt);
     EXPECT_EQ(contentOf(path), "new");
     EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());

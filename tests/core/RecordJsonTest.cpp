@@ -52,6 +52,32 @@ TEST(RecordJson, aRepairedFlowchartIsStoredBesideTheOriginalOnlyWhenThereIsOne)
     EXPECT_EQ(QJsonDocument::fromJson(bytes).array().first().toObject(), RecordJson::toJson(repaired));
 }
 
+// What was reviewed (stance, requirements, the file, whether the text was recognised) is kept with
+// a result that knows it; an entry made before it was kept is written exactly as before, and both
+// the file's own reader and Qt's read the same record.
+TEST(RecordJson, whatWasReviewedIsStoredOnlyWhenKnown)
+{
+    const HistoryRecord before = completedLease();
+    const QByteArray beforeBytes = RecordJson::encodeHistory({before});
+    for (const char *member : {"reviewPosition", "additionalRequest", "sourceFile", "textRecognised"})
+        EXPECT_FALSE(beforeBytes.contains(member)) << member;
+    EXPECT_EQ(RecordJson::encodeHistory(*RecordJson::decodeHistory(beforeBytes)), beforeBytes);
+
+    HistoryRecord known = before;
+    ReviewResult &result = *known.reviewResult;
+    result.reviewPosition = u"作为乙方（供应商）"_s;
+    result.additionalRequest = QString(); // no requirements is something known too
+    result.sourceFile = SourceFile{u"/home/用户/合同/租赁 a/b.pdf"_s, 123456, Timestamp{789012345.678}};
+    result.textRecognised = true;
+    const QByteArray bytes = RecordJson::encodeHistory({known});
+    EXPECT_EQ(RecordJson::decodeHistory(bytes), QList<HistoryRecord>{known});
+    EXPECT_EQ(QJsonDocument::fromJson(bytes).array().first().toObject(), RecordJson::toJson(known));
+    EXPECT_EQ(RecordJson::historyRecordFromJson(RecordJson::toJson(known)), known);
+    EXPECT_TRUE(bytes.contains("\"textRecognised\": true"));
+    result.textRecognised = false;
+    EXPECT_EQ(RecordJson::decodeHistory(RecordJson::encodeHistory({known})), QList<HistoryRecord>{known});
+}
+
 TEST(RecordJson, readsFilesWrittenByOtherProgramsOfTheSameFormat)
 {
     const QByteArray json = R"([{"updatedAt": 2, "extra": {"x": 1}, "status": "draft",
@@ -136,6 +162,14 @@ TEST(RecordJson, strictDecodingRejectsTheWholeFile)
          [&](QJsonObject &r) { editFirstMessage(r, [](QJsonObject &m) { m.remove(u"thinkingContent"_s); }); }},
         {"reviewResult of wrong type", [](QJsonObject &r) { r[u"reviewResult"_s] = u"x"_s; }},
         {"contractText of wrong type", [](QJsonObject &r) { r[u"contractText"_s] = 3; }},
+        {"recognised as a string",
+         [&](QJsonObject &r) { editResult(r, [](QJsonObject &x) { x[u"textRecognised"_s] = u"true"_s; }); }},
+        {"source file without its size",
+         [&](QJsonObject &r) {
+             editResult(r, [](QJsonObject &x) {
+                 x[u"sourceFile"_s] = QJsonObject{{u"path"_s, u"/a.docx"_s}, {u"modified"_s, 1.5}};
+             });
+         }},
     };
     for (const auto &[name, change] : cases)
         EXPECT_FALSE(RecordJson::decodeHistory(mutated(change)).has_value()) << name;

@@ -1,6 +1,6 @@
+#include "core/CancellationToken.h"
 #include "core/L.h"
 #include "core/ReviewError.h"
-#include "engine/CancellationToken.h"
 #include "engine/CompletionsEndpoint.h"
 #include "engine/FailureText.h"
 #include "engine/TransportError.h"

@@ -1,9 +1,11 @@
 #include "UiTestSupport.h"
+#include "core/RecordJson.h"
 #include "reporting/ReportingTestSupport.h"
 #include "support/FileDialogDriver.h"
 #include "support/FullFilesystem.h"
 
 #include "exporting/ReportExporter.h"
+#include "persistence/HistoryStore.h"
 #include "reporting/DocxRiskDots.h"
 #include "reporting/ReportColours.h"
 #include "results/ExportPanel.h"
@@ -15,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -93,7 +96,7 @@ public:
         EXPECT_FALSE(menu->isVisible());
         const QString path = out + u'/' + fileName;
         EXPECT_TRUE(FileDialogDriver::choose(path));
-        EXPECT_TRUE(waitUntil([&] { return !panel()->exporter().isRunning(); }));
+        EXPECT_TRUE(waitUntil([&] { return !models->exports().isRunning(); }));
         EXPECT_EQ(text(u"exportStatusLabel"_s), ReportExport::exportedText(QDir::toNativeSeparators(path)));
         EXPECT_TRUE(visible(u"openExportFolderButton"_s));
         return path;
@@ -236,23 +239,61 @@ TEST_F(ExportTest, riskLevelsAreDotsTheReportsDraw)
     EXPECT_GT(findingsGrid[3].toInt(), findingsGrid[0].toInt()); // 原文 wider than 等级
 }
 
+// A review made in this window and the same review read again from the history after a restart
+// export the same report, with the stance it was made for: what was reviewed is kept in the entry.
+TEST_F(ExportTest, aReportOfAnEntryFromTheHistoryEqualsTheOneMadeInTheSession)
+{
+    fake.setHandler([](const FakeChatService::Request &) {
+        return FakeChatService::Response::completion(
+            u"| 序号 | 问题类型 | 原文表述 | 风险原因 | 修订建议 | 风险等级 |\n|---|---|---|---|---|---|\n"
+            "| 1 | 付款期限不明 | “甲方应在验收合格后付款” | 未约定付款期限 | 写明期限 | 高 |\n"_s);
+    });
+    find<QPushButton>(u"newReviewButton"_s)->click();
+    const QString contract = home.path() + u"/files/设备采购合同.txt"_s;
+    TempHome::writeFile(contract, "第一条 标的：办公设备。\n第二条 付款：甲方应在验收合格后付款。\n");
+    choose(QUrl::fromLocalFile(contract));
+    ASSERT_TRUE(waitUntil([&] { return model().loadedDocument().has_value(); }));
+    find<QPlainTextEdit>(u"reviewPositionField"_s)->setPlainText(u"作为甲方（采购方）"_s);
+    find<QPushButton>(u"nextButton"_s)->click();
+    find<QPushButton>(u"nextButton"_s)->click();
+    find<QPushButton>(u"submitButton"_s)->click();
+    ASSERT_TRUE(waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::success; }));
+    const QUuid made = model().status().result()->id;
+    const QByteArray inSession = TempHome::readFile(exportThroughDialog(u"exportMarkdownAction"_s, u"session.md"_s));
+    EXPECT_TRUE(QString::fromUtf8(inSession).contains(u"审核立场：作为甲方（采购方）"_s)) << inSession.toStdString();
+
+    // Quit once the entry is on disk, and start again over what the file holds.
+    ASSERT_TRUE(
+        waitUntil([&] { return TempHome::readFile(historyPath()).contains(RecordJson::uuidString(made).toUtf8()); }));
+    HistoryStore file(historyPath());
+    const std::optional<QList<HistoryRecord>> stored = QCoro::waitFor(file.load());
+    ASSERT_TRUE(stored);
+    view.reset();
+    models.reset();
+    state = start(*stored);
+    build();
+    ASSERT_TRUE(waitUntil([&] { return model().status().result() && model().status().result()->id == made; }));
+    view->workspace()->setSelectedTab(WorkspaceTab::results);
+    EXPECT_EQ(TempHome::readFile(exportThroughDialog(u"exportMarkdownAction"_s, u"history.md"_s)), inSession);
+}
+
 // An export stopped half-way or unable to write leaves nothing at the chosen path and says so.
 TEST_F(ExportTest, aCancelledOrFailedExportLeavesNothingBehind)
 {
     const QString path = out + u"/cancelled.pdf"_s;
-    panel()->exportTo(ExportFormat::pdf, path);
-    ASSERT_TRUE(panel()->exporter().isRunning());
+    models->exports().start(ExportFormat::pdf, path);
+    ASSERT_TRUE(models->exports().isRunning());
     ASSERT_TRUE(waitUntil([&] { return visible(u"cancelExportButton"_s); }));
     QTest::mouseClick(find<QPushButton>(u"cancelExportButton"_s), Qt::LeftButton);
-    EXPECT_FALSE(panel()->exporter().isRunning());
+    EXPECT_FALSE(models->exports().isRunning());
     EXPECT_EQ(text(u"exportStatusLabel"_s), u"已取消导出。"_s);
     QTest::qWait(300);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
     const QString gone = out + u"/no-such-folder/report.md"_s;
-    panel()->exportTo(ExportFormat::markdown, gone);
-    ASSERT_TRUE(waitUntil([&] { return !panel()->exporter().isRunning(); }));
+    models->exports().start(ExportFormat::markdown, gone);
+    ASSERT_TRUE(waitUntil([&] { return !models->exports().isRunning(); }));
     EXPECT_TRUE(text(u"exportStatusLabel"_s).startsWith(u"导出失败：无法写入"_s))
         << text(u"exportStatusLabel"_s).toStdString();
     EXPECT_FALSE(visible(u"openExportFolderButton"_s));
@@ -264,8 +305,8 @@ TEST_F(ExportTest, aCancelledOrFailedExportLeavesNothingBehind)
     const QString earlier = disk.path() + u"/采购合同 - 审核报告.md"_s;
     TempHome::writeFile(earlier, "an earlier report");
     disk.fill();
-    panel()->exportTo(ExportFormat::markdown, earlier);
-    ASSERT_TRUE(waitUntil([&] { return !panel()->exporter().isRunning(); }));
+    models->exports().start(ExportFormat::markdown, earlier);
+    ASSERT_TRUE(waitUntil([&] { return !models->exports().isRunning(); }));
     const QString said = text(u"exportStatusLabel"_s);
     EXPECT_TRUE(said.startsWith(u"导出失败：无法写入 "_s + QDir::toNativeSeparators(earlier)));
     // The system's reason in Qt's words for it (translated where Qt's own translations are loaded).
@@ -282,8 +323,8 @@ TEST_F(ExportTest, anEnglishReportSpeaksEnglish)
 {
     L::current = AppLanguage::english;
     const QString pdf = out + u"/english.pdf"_s;
-    panel()->exportTo(ExportFormat::pdf, pdf);
-    ASSERT_TRUE(waitUntil([&] { return !panel()->exporter().isRunning(); }));
+    models->exports().start(ExportFormat::pdf, pdf);
+    ASSERT_TRUE(waitUntil([&] { return !models->exports().isRunning(); }));
     const QString shown = pdfText(pdf);
     for (QString expected : {u"采购合同 - Review Report"_s, u"Document Type: TXT"_s, u"Business Flow"_s, u"Overview"_s,
                              u"Foundation Review"_s, u"Legal Terms"_s, u"Summary"_s, u"Findings"_s, u"Located"_s})
@@ -299,17 +340,23 @@ TEST(ExportSourceFile, theOriginalIsUsedOnlyWhileUnchanged)
     const QFileInfo read(path);
     ExportSource source;
     source.result.documentKind = DocumentKind::docx;
-    source.contractFile = SourceFile{path, read.size(), read.lastModified()};
+    source.result.sourceFile = SourceFile{path, read.size(), Timestamp::fromDateTime(read.lastModified())};
     EXPECT_EQ(ReportExporter::unchangedOriginal(source), QByteArray("PK original"));
+    // The file as the history keeps it (its time as a number of seconds) is still the same file.
+    HistoryRecord entry;
+    entry.applyReviewResult(source.result, u"合同"_s, std::nullopt);
+    const std::optional<QList<HistoryRecord>> stored = RecordJson::decodeHistory(RecordJson::encodeHistory({entry}));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(ReportExporter::unchangedOriginal({*stored->first().reviewResult, u"合同"_s}), QByteArray("PK original"));
 
     ExportSource other = source;
     other.result.documentKind = DocumentKind::pdf;
     EXPECT_EQ(ReportExporter::unchangedOriginal(other), std::nullopt);
     other = source;
-    other.contractFile->modified = read.lastModified().addSecs(-60);
+    other.result.sourceFile->modified = Timestamp::fromDateTime(read.lastModified().addSecs(-60));
     EXPECT_EQ(ReportExporter::unchangedOriginal(other), std::nullopt);
     other = source;
-    other.contractFile.reset();
+    other.result.sourceFile.reset();
     EXPECT_EQ(ReportExporter::unchangedOriginal(other), std::nullopt);
     TempHome::writeFile(path, "PK changed, longer");
     EXPECT_EQ(ReportExporter::unchangedOriginal(source), std::nullopt);

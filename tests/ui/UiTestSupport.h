@@ -64,7 +64,7 @@ public:
     void build()
     {
         view.reset();
-        models = std::make_unique<WindowModels>(*state);
+        models = std::make_unique<WindowModels>(*state, environment);
         view = std::make_unique<HistoryShellView>(*state, *models, environment);
         view->resize(1100, 760);
         view->show();

@@ -18,7 +18,7 @@ protected:
     {
         state = start({entry});
         QCoro::waitFor(state->historyController().loadFromDisk());
-        model = std::make_unique<FlowchartRepairModel>(state.get(), [](const ReviewResult &) { return contract; });
+        model = std::make_unique<FlowchartRepairModel>(state.get());
     }
 
     QUuid resultID() const { return entry.reviewResult->id; }
@@ -85,7 +85,7 @@ TEST_F(FlowchartRepairTest, regenerateAsksForTheFlowchartStageAloneAndFailuresAn
 {
     offered = std::make_unique<QSignalSpy>(model.get(), &FlowchartRepairModel::candidateReady);
     fake.setHandler([](const FakeChatService::Request &) { return Response::completion(u"graph LR\n  A --> B"_s); });
-    model->regenerate(*entry.reviewResult);
+    model->regenerate(entry.reviewResult->id, contract);
     EXPECT_EQ(model->activity(), FlowchartRepairModel::Activity::regenerating);
     ASSERT_TRUE(waitUntil([&] { return offered->size() == 1; }));
     EXPECT_EQ(candidates(), QStringList{u"graph LR\n  A --> B"_s});
@@ -96,7 +96,7 @@ TEST_F(FlowchartRepairTest, regenerateAsksForTheFlowchartStageAloneAndFailuresAn
 
     // A service error ends with its text and no candidate.
     fake.setHandler([](const FakeChatService::Request &) { return Response::json(500, "{}"); });
-    model->regenerate(*entry.reviewResult);
+    model->regenerate(entry.reviewResult->id, contract);
     ASSERT_TRUE(waitUntil([&] { return model->failure().has_value(); }));
     EXPECT_EQ(model->activity(), FlowchartRepairModel::Activity::idle);
     EXPECT_EQ(offered->size(), 1);
@@ -104,7 +104,7 @@ TEST_F(FlowchartRepairTest, regenerateAsksForTheFlowchartStageAloneAndFailuresAn
     // Cancelled while the service holds the answer: idle at once, and nothing arrives later.
     fake.holdUntilInFlight(2); // never reached: the one request is held
     fake.setHandler([](const FakeChatService::Request &) { return Response::completion(u"graph TD\n  C --> D"_s); });
-    model->regenerate(*entry.reviewResult);
+    model->regenerate(entry.reviewResult->id, contract);
     ASSERT_TRUE(waitUntil([&] { return fake.inFlight() == 1; }));
     model->cancel();
     EXPECT_EQ(model->activity(), FlowchartRepairModel::Activity::idle);

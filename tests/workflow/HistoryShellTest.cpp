@@ -280,8 +280,6 @@ TEST_F(HistoryShellTest, reviewIsStoredInItsOwnEntryWhileTheUserReadsAnother)
     shell->setSelectedRecordID(old.id);
     EXPECT_EQ(shell->activeRecord(), old);
     EXPECT_TRUE(viewModel().status().isLoading());
-    // A chat about the entry read is about that entry's contract, not the file being reviewed.
-    EXPECT_EQ(shell->contractTextFor(*old.reviewResult), u"合同全文 / 第一条"_s);
 
     fake.release();
     ASSERT_TRUE(waitUntil([&] { return record(draft)->status == HistoryRecord::Status::completed; }));
@@ -387,10 +385,12 @@ TEST_F(HistoryShellTest, historyReadBeforeOrAfterTheShellIsShownSelectsTheNewest
     EXPECT_EQ(viewModel().status(), ReviewStatus::success(*newer.reviewResult));
 }
 
-// A review of text recognised from a scan: the entry stores the recognised text as it is, and the
-// chat and the flowchart's repair are given it with the recognition note, as the review's prompts
-// were. A review of a file with a text layer is given its text alone.
-TEST_F(HistoryShellTest, theModelIsToldThatARecognisedContractCameFromOcr)
+// What was reviewed stays with the result: the stance and the requirements as they were sent, the
+// file the contract was read from, and that its text was recognised from a scan. The entry keeps
+// them, so an entry read again from the history is the review as it was made: the chat and the
+// flowchart's repair are given the recognised text with the recognition note, as the review's
+// prompts were. A review of a file with a text layer is given its text alone.
+TEST_F(HistoryShellTest, whatWasReviewedStaysWithTheResultAndTheHistory)
 {
     show();
     const QString scanPath = home.path() + u"/files/scan.pdf"_s;
@@ -401,30 +401,44 @@ TEST_F(HistoryShellTest, theModelIsToldThatARecognisedContractCameFromOcr)
     viewModel().recogniseText();
     ASSERT_TRUE(waitUntil([&] { return viewModel().loadedDocument().has_value(); }));
     const QString recognised = viewModel().loadedDocument()->text;
+    viewModel().setReviewPosition(u"  乙方（供应商）  "_s);
+    viewModel().setAdditionalRequest(u"关注违约金"_s);
     fake.setHandler([](const FakeChatService::Request &) { return FakeChatService::Response::completion(u"ok"_s); });
     pressStartReview();
     ASSERT_TRUE(waitUntil([&] { return viewModel().status().kind() == ReviewStatus::Kind::success; }));
     const ReviewResult result = *viewModel().status().result();
 
-    EXPECT_EQ(shell->contractTextFor(result), recognised);
-    const QString forModel = shell->contractForModel(result);
+    EXPECT_EQ(result.reviewPosition, u"乙方（供应商）"_s);
+    EXPECT_EQ(result.additionalRequest, u"关注违约金"_s);
+    EXPECT_EQ(result.textRecognised, true);
+    const QFileInfo scan(scanPath);
+    EXPECT_EQ(result.sourceFile, (SourceFile{scanPath, scan.size(), Timestamp::fromDateTime(scan.lastModified())}));
+    EXPECT_EQ(viewModel().resultContractText(), recognised);
+    const QString forModel = viewModel().resultContractForModel();
     EXPECT_TRUE(forModel.startsWith(u"（说明：以下合同文本由本机文字识别（OCR）"_s)) << forModel.toStdString();
     EXPECT_TRUE(forModel.endsWith(u"\n\n"_s + recognised));
-    // Stored, and shown as the active entry.
+
+    // Stored as made; read again from the file and shown from the history, the same review.
     ASSERT_TRUE(waitUntil(
         [&] { return shell->activeRecord() && shell->activeRecord()->status == HistoryRecord::Status::completed; }));
+    const QUuid entry = shell->activeRecord()->id;
+    EXPECT_EQ(shell->activeRecord()->reviewResult, result);
     EXPECT_EQ(shell->activeRecord()->contractText, recognised);
-    EXPECT_EQ(shell->contractForModel(result), forModel);
+    QCoro::waitFor(shell->startNewReview());
+    QCoro::waitFor(history().loadFromDisk());
+    shell->setSelectedRecordID(entry);
+    ASSERT_NE(viewModel().status().result(), nullptr);
+    EXPECT_EQ(*viewModel().status().result(), result);
+    EXPECT_EQ(viewModel().resultContractText(), recognised);
+    EXPECT_EQ(viewModel().resultContractForModel(), forModel);
 
-    shell->startNewReview();
-    ASSERT_TRUE(waitUntil(
-        [&] { return shell->activeRecord() && shell->activeRecord()->status == HistoryRecord::Status::draft; }));
+    QCoro::waitFor(shell->startNewReview());
     pick(fixture(u"documents/text.pdf"_s, u"lease.pdf"_s));
     pressStartReview();
     ASSERT_TRUE(waitUntil([&] {
         return viewModel().status().kind() == ReviewStatus::Kind::success &&
                viewModel().status().result()->id != result.id;
     }));
-    const ReviewResult plain = *viewModel().status().result();
-    EXPECT_EQ(shell->contractForModel(plain), shell->contractTextFor(plain));
+    EXPECT_EQ(viewModel().status().result()->textRecognised, false);
+    EXPECT_EQ(viewModel().resultContractForModel(), viewModel().resultContractText());
 }

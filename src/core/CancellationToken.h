@@ -2,16 +2,21 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 
-// Cooperative cancellation for the engine's coroutines. Everything here lives on the UI thread,
-// so no locks are taken.
+// The application's one way to stop work: the review's requests and coroutines, an export, the
+// text recognition of a scan, the locating of findings.
 //
 // A CancellationSource owns the right to cancel; the CancellationTokens it hands out let a running
 // task ask "was I cancelled?" after each wait and register what to do on cancellation (abort a
 // network reply). A default-constructed token is never cancelled.
+//
+// Sources, registrations and cancel() belong to the UI thread, so no locks are taken. A copy of a
+// token may go to a worker thread, which may only ask isCancelled(): the flag is atomic, so work
+// on a worker (locating findings, writing a file) stops soon after the user cancels.
 namespace detail {
 struct CancellationState;
 }
@@ -97,7 +102,7 @@ private:
 
 namespace detail {
 struct CancellationState {
-    bool cancelled = false;
+    std::atomic<bool> cancelled = false;
     quint64 nextId = 1;
     std::map<quint64, std::function<void()>> actions;
 };

@@ -1,4 +1,4 @@
-#include "engine/CancellationToken.h"
+#include "core/CancellationToken.h"
 
 bool CancellationToken::isCancelled() const
 {
@@ -78,9 +78,8 @@ void CancellationSource::cancel()
 
 void CancellationSource::cancelState(std::shared_ptr<detail::CancellationState> state)
 {
-    if (state->cancelled)
+    if (state->cancelled.exchange(true))
         return;
-    state->cancelled = true;
     // An action may withdraw later registrations (by destroying the object that held them), so
     // take them out one at a time instead of iterating over a copy.
     while (!state->actions.empty()) {
