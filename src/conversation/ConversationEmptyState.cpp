@@ -1,9 +1,9 @@
 #include "conversation/ConversationEmptyState.h"
 
-#include "conversation/ChatChrome.h"
 #include "conversation/ConversationTexts.h"
 #include "conversation/MessageRowDelegate.h"
 #include "look/Icons.h"
+#include "look/Surfaces.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -18,7 +18,7 @@ ConversationEmptyState::ConversationEmptyState(QWidget *parent)
     , m_tryAsking(new QLabel)
 {
     setObjectName(u"conversationEmptyState"_s);
-    ChatChrome::setBackground(this, QPalette::Window);
+    Surfaces::fillBackground(this, QPalette::Window);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 60, 24, 60);
     auto *column = new QVBoxLayout;
@@ -33,7 +33,7 @@ ConversationEmptyState::ConversationEmptyState(QWidget *parent)
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
     column->addLayout(titles);
-    column->addWidget(ChatChrome::separatorLine());
+    column->addWidget(Surfaces::separatorLine());
     m_tryAsking->setForegroundRole(QPalette::PlaceholderText);
     column->addWidget(m_tryAsking);
     auto *buttons = new QVBoxLayout;

@@ -1,7 +1,6 @@
 #include "conversation/ConversationView.h"
 
 #include "appstate/AppState.h"
-#include "conversation/ChatChrome.h"
 #include "conversation/ConversationEmptyState.h"
 #include "conversation/ConversationTexts.h"
 #include "conversation/ConversationViewModel.h"
@@ -12,6 +11,7 @@
 #include "conversation/SessionListModel.h"
 #include "conversation/SessionRowDelegate.h"
 #include "look/Icons.h"
+#include "look/Surfaces.h"
 #include "look/UiStyle.h"
 
 #include <QEvent>
@@ -30,8 +30,8 @@
 
 using namespace Qt::StringLiterals;
 
-using ChatChrome::separatorLine;
-using ChatChrome::setBackground;
+using Surfaces::fillBackground;
+using Surfaces::separatorLine;
 
 ConversationView::ConversationView(ConversationViewModel &viewModel, AppState *appState, QWidget *parent)
     : QWidget(parent)
@@ -117,13 +117,13 @@ QWidget *ConversationView::buildConversationArea()
 {
     auto *area = new QWidget;
     area->setObjectName(u"conversationArea"_s);
-    setBackground(area, QPalette::Window);
+    fillBackground(area, QPalette::Window);
     auto *layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     auto *headerBar = new QWidget;
-    setBackground(headerBar, QPalette::Button);
+    fillBackground(headerBar, QPalette::Button);
     auto *headerLayout = new QHBoxLayout(headerBar);
     headerLayout->setContentsMargins(20, 12, 20, 12);
     m_header = new QLabel;
@@ -150,7 +150,7 @@ QWidget *ConversationView::buildConversationArea()
     m_messageList->setFrameShape(QFrame::NoFrame);
     m_messageList->setMouseTracking(true);
     m_messageList->viewport()->installEventFilter(this);
-    setBackground(m_messageList->viewport(), QPalette::Window);
+    fillBackground(m_messageList->viewport(), QPalette::Window);
     m_contentStack->addWidget(m_messageList);
     m_emptyState = new ConversationEmptyState;
     connect(m_emptyState, &ConversationEmptyState::suggestionChosen, this, [this](const QString &question) {
@@ -196,7 +196,7 @@ QWidget *ConversationView::buildConversationArea()
 
     layout->addWidget(separatorLine());
     auto *inputBar = new QWidget;
-    setBackground(inputBar, QPalette::Button);
+    fillBackground(inputBar, QPalette::Button);
     auto *inputLayout = new QHBoxLayout(inputBar);
     inputLayout->setContentsMargins(20, 12, 20, 12);
     inputLayout->setSpacing(8);
@@ -252,7 +252,7 @@ QWidget *ConversationView::buildSessionPane()
     auto *pane = new QWidget;
     pane->setObjectName(u"conversationSessionPane"_s);
     pane->setMinimumWidth(140);
-    setBackground(pane, QPalette::Base);
+    fillBackground(pane, QPalette::Base);
     auto *layout = new QVBoxLayout(pane);
     layout->setContentsMargins(10, 10, 10, 0);
     layout->setSpacing(10);

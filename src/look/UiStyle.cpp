@@ -1,6 +1,7 @@
 #include "look/UiStyle.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 
 namespace UiStyle {
@@ -37,6 +38,15 @@ QFont font(Text style)
         return sized(1.5, QFont::DemiBold);
     }
     return font;
+}
+
+QFont monospaced(Text style)
+{
+    const QFont styled = font(style);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(styled.pointSizeF());
+    fixed.setWeight(styled.weight());
+    return fixed;
 }
 
 void apply(QWidget *widget, Text style)
@@ -93,6 +103,13 @@ QLabel *label(const QString &text, Text style, QWidget *parent, bool secondaryCo
     created->setTextFormat(Qt::PlainText);
     if (secondaryColour)
         created->setForegroundRole(QPalette::PlaceholderText);
+    return created;
+}
+
+QLabel *wrappingLabel(const QString &text, Text style, QWidget *parent, bool secondaryColour)
+{
+    QLabel *created = label(text, style, parent, secondaryColour);
+    created->setWordWrap(true);
     return created;
 }
 

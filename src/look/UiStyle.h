@@ -16,6 +16,8 @@ namespace UiStyle {
 enum class Text { body, bodySemibold, bodyMedium, headline, subheadline, callout, caption, caption2, title3, title2 };
 
 QFont font(Text style);
+// The fixed-width font at a text style's size and weight: addresses, model names, keys.
+QFont monospaced(Text style);
 // Sets the font of a widget (and keeps it when the application font changes through the style).
 void apply(QWidget *widget, Text style);
 
@@ -42,5 +44,7 @@ bool isDark(const QPalette &palette);
 
 // A label in a text style; secondary labels take the faded window text colour.
 QLabel *label(const QString &text, Text style, QWidget *parent = nullptr, bool secondaryColour = false);
+// The same for running text (a note, an explanation, a message): it wraps at the label's width.
+QLabel *wrappingLabel(const QString &text, Text style, QWidget *parent = nullptr, bool secondaryColour = false);
 
 } // namespace UiStyle

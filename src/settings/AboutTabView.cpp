@@ -2,7 +2,7 @@
 
 #include "core/BuildInfo.h"
 #include "core/L.h"
-#include "settings/SheetStyle.h"
+#include "look/UiStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,24 +48,22 @@ AboutTabView::AboutTabView(LinkOpener openLink, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(6);
-    column->addWidget(SheetStyle::headline(L::text(u"版本信息"_s, u"Version Info"_s), this));
+    column->addWidget(UiStyle::wrappingLabel(L::text(u"版本信息"_s, u"Version Info"_s), UiStyle::Text::headline, this));
 
     auto *versionRow = new QHBoxLayout;
     versionRow->setSpacing(12);
-    auto *version = new QLabel(u"Version "_s + versionText(), this);
+    auto *version = UiStyle::label(u"Version "_s + versionText(), UiStyle::Text::callout, this);
     version->setObjectName(u"versionLabel"_s);
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    SheetStyle::setScaledFont(version, 0.95);
-    auto *build = SheetStyle::caption(u"Build "_s + buildText(), this);
+    auto *build = UiStyle::label(u"Build "_s + buildText(), UiStyle::Text::caption, this, true);
     build->setObjectName(u"buildLabel"_s);
-    build->setWordWrap(false);
     build->setTextInteractionFlags(Qt::TextSelectableByMouse);
     versionRow->addWidget(version, 0, Qt::AlignBaseline);
     versionRow->addWidget(build, 0, Qt::AlignBaseline);
     versionRow->addStretch(1);
     column->addLayout(versionRow);
 
-    auto *copyright = SheetStyle::caption(copyrightLine(), this);
+    auto *copyright = UiStyle::wrappingLabel(copyrightLine(), UiStyle::Text::caption, this, true);
     copyright->setObjectName(u"copyrightLabel"_s);
     column->addWidget(copyright);
 
@@ -73,12 +71,9 @@ AboutTabView::AboutTabView(LinkOpener openLink, QWidget *parent)
     if (mail.isValid()) {
         auto *contactRow = new QHBoxLayout;
         contactRow->setSpacing(4);
-        auto *envelope = SheetStyle::caption(u"✉"_s, this);
-        envelope->setWordWrap(false);
-        contactRow->addWidget(envelope);
-        auto *link = SheetStyle::caption(QString(), this);
+        contactRow->addWidget(UiStyle::label(u"✉"_s, UiStyle::Text::caption, this, true));
+        auto *link = UiStyle::label(QString(), UiStyle::Text::caption, this, true);
         link->setObjectName(u"contactLink"_s);
-        link->setWordWrap(false);
         link->setTextFormat(Qt::RichText);
         link->setText(
             u"<a href=\"%1\">%2</a>"_s.arg(mail.toString(QUrl::FullyEncoded), contactAddress().toHtmlEscaped()));

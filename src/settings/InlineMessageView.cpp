@@ -1,32 +1,28 @@
 #include "settings/InlineMessageView.h"
 
+#include "look/IconLabel.h"
+#include "look/Surfaces.h"
 #include "look/UiStyle.h"
 #include "settings/SettingsViewModel.h"
-#include "settings/SheetStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
 
 using namespace Qt::StringLiterals;
 
 InlineMessageView::InlineMessageView(SettingsViewModel *model, QWidget *parent)
     : QFrame(parent)
     , m_model(model)
-    , m_icon(new QLabel(this))
-    , m_text(SheetStyle::callout(QString(), this))
+    , m_message(new IconLabel(QString(), QString(), this))
 {
     setObjectName(u"inlineMessage"_s);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(8);
-    m_icon->setAlignment(Qt::AlignTop);
-    m_text->setObjectName(u"inlineMessageText"_s);
-    // The text may carry the keyring's own words; never read them as markup.
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    row->addWidget(m_icon, 0, Qt::AlignTop);
-    row->addWidget(m_text, 1);
+    UiStyle::apply(m_message, UiStyle::Text::callout);
+    m_message->setWordWrap(true);
+    // The text may carry the keyring's own words: the label shows them as plain text.
+    m_message->textLabel()->setObjectName(u"inlineMessageText"_s);
+    row->addWidget(m_message);
     connect(m_model, &SettingsViewModel::changed, this, &InlineMessageView::refresh);
     refresh();
 }
@@ -38,11 +34,10 @@ void InlineMessageView::refresh()
     if (!message)
         return;
     const bool success = message->kind == InlineMessage::Kind::success;
-    SheetStyle::tintBox(this, success ? UiStyle::green() : UiStyle::red(), 10, 12);
-    const int size = style()->pixelMetric(QStyle::PM_SmallIconSize);
-    m_icon->setPixmap(style()
-                          ->standardIcon(success ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning)
-                          .pixmap(size, size));
-    m_text->setText(message->text);
+    const QColor colour = success ? UiStyle::green() : UiStyle::red();
+    Surfaces::tint(this, colour, 0.1, 12);
+    m_message->setSymbol(success ? u"checkmark.circle"_s : u"exclamationmark.triangle.fill"_s);
+    m_message->setColour(colour);
+    m_message->setText(message->text);
     setAccessibleName(message->text);
 }

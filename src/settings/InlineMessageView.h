@@ -2,7 +2,7 @@
 
 #include <QFrame>
 
-class QLabel;
+class IconLabel;
 class SettingsViewModel;
 
 // The sheet's message box: a green tick for a saved change, a red warning for an error. Hidden
@@ -18,6 +18,5 @@ private:
     void refresh();
 
     SettingsViewModel *m_model;
-    QLabel *m_icon;
-    QLabel *m_text;
+    IconLabel *m_message;
 };

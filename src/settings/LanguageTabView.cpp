@@ -2,9 +2,9 @@
 
 #include "core/AppLanguage.h"
 #include "core/L.h"
+#include "look/Surfaces.h"
 #include "look/UiStyle.h"
 #include "settings/SettingsViewModel.h"
-#include "settings/SheetStyle.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -24,7 +24,7 @@ LanguageTabView::LanguageTabView(SettingsViewModel *model, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 12, 12, 12);
 
-    QFrame *box = SheetStyle::makeBox(u"languageBox"_s, UiStyle::grey(), 8, 10, this);
+    QFrame *box = Surfaces::tintedBox(u"languageBox"_s, UiStyle::grey(), 0.08, 10, this);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
@@ -44,7 +44,8 @@ LanguageTabView::LanguageTabView(SettingsViewModel *model, QWidget *parent)
     label->setBuddy(m_choices->buttons().value(0));
     column->addLayout(row);
     column->addWidget(
-        SheetStyle::caption(L::text(u"选择后点击保存生效。"_s, u"Choose language and click Save to apply."_s), box));
+        UiStyle::wrappingLabel(L::text(u"选择后点击保存生效。"_s, u"Choose language and click Save to apply."_s),
+                               UiStyle::Text::caption, box, true));
 
     outer->addWidget(box);
     outer->addStretch(1);

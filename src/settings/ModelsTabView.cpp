@@ -2,10 +2,11 @@
 
 #include "core/L.h"
 #include "core/Settings.h"
+#include "look/IconLabel.h"
+#include "look/Surfaces.h"
 #include "look/UiStyle.h"
 #include "settings/ProviderAdvice.h"
 #include "settings/SettingsViewModel.h"
-#include "settings/SheetStyle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,17 +43,8 @@ QLineEdit *monospacedField(const QString &objectName, const QString &placeholder
     field->setObjectName(objectName);
     field->setPlaceholderText(placeholder);
     field->setClearButtonEnabled(false);
-    SheetStyle::setMonospaced(field);
+    field->setFont(UiStyle::monospaced(UiStyle::Text::body));
     return field;
-}
-
-QLabel *iconLabel(QStyle::StandardPixmap icon, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    const int size = parent->style()->pixelMetric(QStyle::PM_SmallIconSize);
-    label->setPixmap(parent->style()->standardIcon(icon).pixmap(size, size));
-    label->setAlignment(Qt::AlignTop);
-    return label;
 }
 
 } // namespace
@@ -78,10 +69,11 @@ ModelsTabView::ModelsTabView(SettingsViewModel *model, LinkOpener openLink, QWid
     m_customSwitch =
         new QCheckBox(L::text(u"使用自定义 OpenAI 兼容服务"_s, u"Use custom OpenAI-compatible provider"_s));
     m_customSwitch->setObjectName(u"customProviderSwitch"_s);
-    SheetStyle::setScaledFont(m_customSwitch, 1.0, QFont::DemiBold);
-    auto *switchCaption = SheetStyle::caption(
+    UiStyle::apply(m_customSwitch, UiStyle::Text::bodySemibold);
+    auto *switchCaption = UiStyle::wrappingLabel(
         L::text(u"填写 Base URL、模型名，适配 OpenAI 接口（/v1/chat/completions）。"_s,
-                u"Fill Base URL and model names for OpenAI-style /v1/chat/completions endpoints."_s));
+                u"Fill Base URL and model names for OpenAI-style /v1/chat/completions endpoints."_s),
+        UiStyle::Text::caption, nullptr, true);
     switchCaption->setObjectName(u"customProviderCaption"_s);
     auto *switchColumn = new QVBoxLayout;
     switchColumn->setSpacing(4);
@@ -102,12 +94,12 @@ ModelsTabView::ModelsTabView(SettingsViewModel *model, LinkOpener openLink, QWid
 
 QWidget *ModelsTabView::buildKeyBox()
 {
-    QFrame *box = SheetStyle::makeBox(u"apiKeyBox"_s, UiStyle::grey(), 8, 10, this);
+    QFrame *box = Surfaces::tintedBox(u"apiKeyBox"_s, UiStyle::grey(), 0.08, 10, this);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
 
-    auto *heading = SheetStyle::headline(u"API Key"_s, box);
+    auto *heading = UiStyle::wrappingLabel(u"API Key"_s, UiStyle::Text::headline, box);
     layout->addWidget(heading);
 
     m_apiKeyField = monospacedField(u"apiKeyField"_s, u"sk-…"_s, box);
@@ -133,8 +125,8 @@ QWidget *ModelsTabView::buildKeyBox()
     fieldRow->addWidget(m_showKeyButton);
     layout->addLayout(fieldRow);
 
-    auto *caption =
-        SheetStyle::caption(L::text(u"默认使用 DeepSeek API。"_s, u"DeepSeek API is used by default."_s), box);
+    auto *caption = UiStyle::wrappingLabel(L::text(u"默认使用 DeepSeek API。"_s, u"DeepSeek API is used by default."_s),
+                                           UiStyle::Text::caption, box, true);
     caption->setObjectName(u"apiKeyCaption"_s);
     layout->addWidget(caption);
     return box;
@@ -142,18 +134,21 @@ QWidget *ModelsTabView::buildKeyBox()
 
 QWidget *ModelsTabView::buildConsoleLinkBox()
 {
-    QFrame *box = SheetStyle::makeBox(u"consoleLinkBox"_s, UiStyle::blue(), 8, 8, this);
+    QFrame *box = Surfaces::tintedBox(u"consoleLinkBox"_s, UiStyle::blue(), 0.08, 8, this);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(8);
-    row->addWidget(iconLabel(QStyle::SP_MessageBoxInformation, box));
+    auto *note = new IconLabel(u"info.circle"_s, QString(), box);
+    UiStyle::apply(note, UiStyle::Text::callout);
+    note->setColour(UiStyle::blue());
+    note->setWordWrap(true);
+    row->addWidget(note);
 
     const QString before =
         L::text(u"申请 DeepSeek API Key 或充值，请点击"_s, u"To apply for a DeepSeek API Key or recharge, click"_s);
     const QString link = L::text(u"官方链接"_s, u"official link"_s);
     const QString after = L::text(u"进行操作。"_s, u"."_s);
     const QString gap = L::current == AppLanguage::chinese ? QString() : u" "_s;
-    auto *sentence = SheetStyle::callout(QString(), box);
+    QLabel *sentence = note->textLabel();
     sentence->setObjectName(u"consoleLinkLabel"_s);
     sentence->setTextFormat(Qt::RichText);
     sentence->setText(
@@ -164,13 +159,12 @@ QWidget *ModelsTabView::buildConsoleLinkBox()
     sentence->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     sentence->setOpenExternalLinks(false);
     connect(sentence, &QLabel::linkActivated, this, [this](const QString &) { m_openLink(consoleURL()); });
-    row->addWidget(sentence, 1);
     return box;
 }
 
 QWidget *ModelsTabView::buildCustomProviderBox()
 {
-    m_customBox = SheetStyle::makeBox(u"customProviderBox"_s, UiStyle::grey(), 8, 10, this);
+    m_customBox = Surfaces::tintedBox(u"customProviderBox"_s, UiStyle::grey(), 0.08, 10, this);
     auto *column = new QVBoxLayout(m_customBox);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
@@ -191,11 +185,11 @@ QWidget *ModelsTabView::buildCustomProviderBox()
     auto *noticeRow = new QHBoxLayout(m_endpointPathNotice);
     noticeRow->setContentsMargins(0, 0, 0, 0);
     noticeRow->setSpacing(8);
-    auto *noticeText =
-        SheetStyle::caption(L::text(u"Base URL 不应包含 "_s + ProviderAdvice::endpointPath + u"，请求时会自动加上。"_s,
-                                    u"The Base URL should not include "_s + ProviderAdvice::endpointPath +
-                                        u"; it is added to every request."_s),
-                            m_endpointPathNotice);
+    auto *noticeText = UiStyle::wrappingLabel(
+        L::text(u"Base URL 不应包含 "_s + ProviderAdvice::endpointPath + u"，请求时会自动加上。"_s,
+                u"The Base URL should not include "_s + ProviderAdvice::endpointPath +
+                    u"; it is added to every request."_s),
+        UiStyle::Text::caption, m_endpointPathNotice);
     UiStyle::setTextColour(noticeText, UiStyle::orange().darker(115));
     auto *removePath = new QPushButton(L::text(u"去掉该路径"_s, u"Remove it"_s), m_endpointPathNotice);
     removePath->setObjectName(u"removeEndpointPathButton"_s);
@@ -206,11 +200,11 @@ QWidget *ModelsTabView::buildCustomProviderBox()
     form->addRow(QString(), m_endpointPathNotice);
 
     // Local model servers use plain http, so saving stays allowed; the user should still know.
-    m_plainHttpNotice = SheetStyle::caption(
+    m_plainHttpNotice = UiStyle::wrappingLabel(
         L::text(
             u"此地址使用未加密的 HTTP：API Key 和合同内容将以明文在网络上传输。"_s,
             u"This address uses unencrypted HTTP: the API key and the contract travel over the network in the clear."_s),
-        m_customBox);
+        UiStyle::Text::caption, m_customBox);
     m_plainHttpNotice->setObjectName(u"plainHttpNotice"_s);
     UiStyle::setTextColour(m_plainHttpNotice, UiStyle::red());
     form->addRow(QString(), m_plainHttpNotice);
@@ -238,19 +232,18 @@ QWidget *ModelsTabView::buildCustomProviderBox()
 
 QWidget *ModelsTabView::buildBuiltInProviderBox()
 {
-    m_builtInBox = SheetStyle::makeBox(u"builtInProviderBox"_s, UiStyle::grey(), 6, 10, this);
+    m_builtInBox = Surfaces::tintedBox(u"builtInProviderBox"_s, UiStyle::grey(), 0.06, 10, this);
     auto *column = new QVBoxLayout(m_builtInBox);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(6);
-    auto *title = new QLabel(L::text(u"当前使用内置 DeepSeek 配置。"_s, u"Using built-in DeepSeek configuration."_s),
-                             m_builtInBox);
-    SheetStyle::setScaledFont(title, 0.95);
-    column->addWidget(title);
+    column->addWidget(
+        UiStyle::label(L::text(u"当前使用内置 DeepSeek 配置。"_s, u"Using built-in DeepSeek configuration."_s),
+                       UiStyle::Text::callout, m_builtInBox));
     const Settings::Provider builtIn;
-    auto *details = SheetStyle::caption(builtIn.baseURL + u" · "_s + builtIn.chatModel, m_builtInBox);
+    auto *details = UiStyle::wrappingLabel(builtIn.baseURL + u" · "_s + builtIn.chatModel, UiStyle::Text::caption2,
+                                           m_builtInBox, true);
     details->setObjectName(u"builtInProviderDetails"_s);
-    SheetStyle::setMonospaced(details);
-    SheetStyle::setScaledFont(details, 0.88);
+    details->setFont(UiStyle::monospaced(UiStyle::Text::caption2));
     column->addWidget(details);
     return m_builtInBox;
 }

@@ -1,6 +1,7 @@
 #include "settings/SettingsSheetView.h"
 
 #include "look/ExternalLinks.h"
+#include "look/UiStyle.h"
 
 #include "appstate/AppState.h"
 #include "core/L.h"
@@ -10,7 +11,6 @@
 #include "settings/LanguageTabView.h"
 #include "settings/ModelsTabView.h"
 #include "settings/SettingsViewModel.h"
-#include "settings/SheetStyle.h"
 #include "settings/TestResultsView.h"
 #include "settings/UpdateCheckFlow.h"
 #include "settings/UpdatesTabView.h"
@@ -129,14 +129,12 @@ QWidget *SettingsSheetView::buildHeader()
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto *title = new QLabel(L::text(u"设置"_s, u"Settings"_s), header);
+    auto *title = UiStyle::label(L::text(u"设置"_s, u"Settings"_s), UiStyle::Text::title3, header);
     title->setObjectName(u"settingsTitle"_s);
-    SheetStyle::setScaledFont(title, 1.35, QFont::DemiBold);
-    auto *subtitle = SheetStyle::callout(L::text(u"配置你的接口与偏好，连接任意 OpenAI 兼容服务。"_s,
-                                                 u"Configure endpoints and preferences, connect to any "
-                                                 u"OpenAI-compatible service."_s),
-                                         header);
-    SheetStyle::setSecondaryColour(subtitle);
+    auto *subtitle = UiStyle::wrappingLabel(L::text(u"配置你的接口与偏好，连接任意 OpenAI 兼容服务。"_s,
+                                                    u"Configure endpoints and preferences, connect to any "
+                                                    u"OpenAI-compatible service."_s),
+                                            UiStyle::Text::callout, header, true);
     column->addWidget(title);
     column->addWidget(subtitle);
     return header;

@@ -1,9 +1,9 @@
 #include "settings/TestResultsView.h"
 
 #include "core/L.h"
+#include "look/Surfaces.h"
 #include "look/UiStyle.h"
 #include "settings/SettingsViewModel.h"
-#include "settings/SheetStyle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,30 +18,25 @@ QFrame *resultRow(const ModelTestResult &result, int index, QWidget *parent)
 {
     const bool success = result.status.isSuccess();
     const QColor tint = success ? UiStyle::green() : UiStyle::orange();
-    QFrame *row = SheetStyle::makeBox(u"testResultRow%1"_s.arg(index), tint, 8, 8, parent);
+    QFrame *row = Surfaces::tintedBox(u"testResultRow%1"_s.arg(index), tint, 0.08, 8, parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
 
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
-    auto *name = new QLabel(result.modelName, row);
+    auto *name = UiStyle::label(result.modelName, UiStyle::Text::bodyMedium, row);
     name->setObjectName(u"testResultModel"_s);
-    name->setTextFormat(Qt::PlainText);
-    SheetStyle::setScaledFont(name, 1.0, QFont::Medium);
     // The status may carry a service's own error text: plain, wrapping, selectable to copy.
-    auto *status = SheetStyle::caption(result.statusText(), row);
+    auto *status = UiStyle::wrappingLabel(result.statusText(), UiStyle::Text::caption, row, true);
     status->setObjectName(u"testResultStatus"_s);
-    status->setTextFormat(Qt::PlainText);
     status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(name);
     column->addWidget(status);
     layout->addLayout(column, 1);
 
-    auto *mark = SheetStyle::headline(success ? u"✓"_s : u"✗"_s, row);
+    auto *mark = UiStyle::label(success ? u"✓"_s : u"✗"_s, UiStyle::Text::title3, row);
     mark->setObjectName(u"testResultMark"_s);
-    mark->setWordWrap(false);
-    SheetStyle::setScaledFont(mark, 1.4, QFont::Bold);
     UiStyle::setTextColour(mark, success ? UiStyle::green() : UiStyle::orange());
     layout->addWidget(mark, 0, Qt::AlignVCenter);
 
@@ -60,7 +55,7 @@ TestResultsView::TestResultsView(SettingsViewModel *model, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(SheetStyle::headline(L::text(u"测试结果"_s, u"Test Results"_s), this));
+    column->addWidget(UiStyle::wrappingLabel(L::text(u"测试结果"_s, u"Test Results"_s), UiStyle::Text::headline, this));
     m_rows->setSpacing(8);
     column->addLayout(m_rows);
     connect(m_model, &SettingsViewModel::changed, this, &TestResultsView::refresh);

@@ -1,12 +1,12 @@
 #include "settings/UpdatesTabView.h"
 
 #include "core/L.h"
-#include "settings/SheetStyle.h"
+#include "look/Icons.h"
+#include "look/UiStyle.h"
 #include "settings/UpdateCheckFlow.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -20,17 +20,18 @@ UpdatesTabView::UpdatesTabView(UpdateCheckFlow *flow, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
-    column->addWidget(SheetStyle::headline(L::text(u"检查更新"_s, u"Check for Updates"_s), this));
+    column->addWidget(
+        UiStyle::wrappingLabel(L::text(u"检查更新"_s, u"Check for Updates"_s), UiStyle::Text::headline, this));
 
     m_checkButton->setObjectName(u"checkForUpdatesButton"_s);
     m_checkButton->setAutoDefault(false);
-    m_checkButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    m_checkButton->setIcon(Icons::icon(u"arrow.clockwise"_s, QPalette::ButtonText));
     column->addWidget(m_checkButton, 0, Qt::AlignLeft);
     connect(m_checkButton, &QPushButton::clicked, m_flow, [this] { m_flow->checkForUpdate(); });
 
-    column->addWidget(SheetStyle::caption(
+    column->addWidget(UiStyle::wrappingLabel(
         L::text(u"保持应用最新以获得最新的模型兼容性与修复。"_s, u"Stay updated for compatibility and fixes."_s),
-        this));
+        UiStyle::Text::caption, this, true));
     column->addStretch(1);
 
     connect(m_flow, &UpdateCheckFlow::changed, this, &UpdatesTabView::refresh);

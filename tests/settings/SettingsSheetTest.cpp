@@ -1,4 +1,5 @@
 #include "SettingsTestSupport.h"
+#include "look/UiStyle.h"
 #include "settings/SettingsSheetView.h"
 #include "settings/SettingsViewModel.h"
 #include "settings/UpdateCheckFlow.h"
@@ -6,6 +7,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -197,6 +199,34 @@ TEST_F(SettingsSheetTest, escapeClosesWithoutSaving)
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(sheet->result(), QDialog::Rejected);
     EXPECT_EQ(storedKey(), QString());
+}
+
+// The sheet draws its icons from the app's own set, none left blank: the failure message's
+// warning sign in red on its red box, the update button's arrow.
+TEST_F(SettingsSheetTest, theMessageAndTheUpdateButtonDrawTheirIcons)
+{
+    open();
+    toggleCustomProvider();
+    type(u"baseURLField"_s, QString());
+    QCoro::waitFor(sheet->viewModel()->saveChanges());
+    QFrame *message = find<QFrame>(u"inlineMessage"_s);
+    ASSERT_TRUE(message->isVisible());
+    const auto pixelsLike = [](const QImage &image, const QColor &colour) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                count += pixel.alpha() > 200 && std::abs(pixel.red() - colour.red()) < 40 &&
+                         std::abs(pixel.green() - colour.green()) < 40 && std::abs(pixel.blue() - colour.blue()) < 40;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(pixelsLike(message->grab().toImage(), UiStyle::red()), 10);
+
+    sheet->selectTab(SettingsSheetView::Tab::updates);
+    const QImage arrow = button(u"checkForUpdatesButton"_s)->icon().pixmap(16, 16).toImage();
+    EXPECT_GT(pixelsLike(arrow, button(u"checkForUpdatesButton"_s)->palette().color(QPalette::ButtonText)), 10);
 }
 
 TEST_F(SettingsSheetTest, theUpdateCheckRunsOnceAndOffersTheDownload)
