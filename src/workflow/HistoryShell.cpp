@@ -46,11 +46,6 @@ HistoryShell::HistoryShell(AppState *appState, HistoryController *historyControl
 
 HistoryShell::~HistoryShell() = default;
 
-HistoryController *HistoryShell::historyController() const
-{
-    return m_historyController;
-}
-
 void HistoryShell::setSearchText(const QString &text)
 {
     if (m_searchText == text)

@@ -47,7 +47,6 @@ public:
 
     ReviewViewModel &reviewViewModel() { return m_reviewViewModel; }
     const ReviewViewModel &reviewViewModel() const { return m_reviewViewModel; }
-    HistoryController *historyController() const;
 
     const QString &searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
