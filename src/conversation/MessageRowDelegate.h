@@ -38,10 +38,6 @@ public:
 
     explicit MessageRowDelegate(QObject *parent = nullptr);
 
-    // What a clicked link in a message goes to: the system's handler behind the one link rule
-    // (ExternalLinks), or a test's.
-    void setLinkOpener(ExternalLinks::Opener opener) { m_openLink = std::move(opener); }
-
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
@@ -77,6 +73,7 @@ Q_SIGNALS:
     void estimatesCorrected();
 
 private:
+    // The system's handler behind the one link rule (ExternalLinks).
     ExternalLinks::Opener m_openLink = ExternalLinks::systemOpener();
 
     struct Block {

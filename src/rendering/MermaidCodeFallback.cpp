@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,13 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int iconSize = 18;
-
-QFont monospaced(const QFont &base)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(base.pointSizeF() > 0 ? base.pointSizeF() : font.pointSizeF());
-    return font;
-}
 
 QPushButton *button(const QString &objectName, const QString &symbol, QWidget *parent)
 {
@@ -93,7 +85,7 @@ MermaidCodeFallback::MermaidCodeFallback(const QString &code, const MermaidParse
     m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);
     m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_detail->setFont(monospaced(UiStyle::font(UiStyle::Text::caption)));
+    m_detail->setFont(UiStyle::monospaced(UiStyle::Text::caption));
     m_detail->setVisible(!m_error.message.isEmpty());
     column->addWidget(m_detail);
 
@@ -102,7 +94,7 @@ MermaidCodeFallback::MermaidCodeFallback(const QString &code, const MermaidParse
     m_codeView->setReadOnly(true);
     m_codeView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_codeView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_codeView->setFont(monospaced(UiStyle::font(UiStyle::Text::callout)));
+    m_codeView->setFont(UiStyle::monospaced(UiStyle::Text::callout));
     m_codeView->setPlainText(m_code);
     m_codeView->setMinimumHeight(120);
     column->addWidget(m_codeView, 1);

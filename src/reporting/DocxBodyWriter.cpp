@@ -5,6 +5,7 @@
 #include "reporting/DocxStyles.h"
 #include "reporting/DocxTableGrid.h"
 #include "reporting/OoxmlNames.h"
+#include "reporting/ReportColours.h"
 #include "reporting/XmlText.h"
 
 #include <QUrl>
@@ -55,7 +56,7 @@ void border(QXmlStreamWriter &xml, const QString &side)
     xml.writeAttribute(u"w:val"_s, u"single"_s);
     xml.writeAttribute(u"w:sz"_s, u"4"_s);
     xml.writeAttribute(u"w:space"_s, u"0"_s);
-    xml.writeAttribute(u"w:color"_s, u"808080"_s);
+    xml.writeAttribute(u"w:color"_s, ReportColours::palette.tableBorder.toString());
 }
 
 } // namespace
@@ -151,7 +152,7 @@ void DocxBodyWriter::writeParagraphProperties(const ParagraphFormat &format)
         m_xml.writeAttribute(u"w:val"_s, u"single"_s);
         m_xml.writeAttribute(u"w:sz"_s, u"6"_s);
         m_xml.writeAttribute(u"w:space"_s, u"1"_s);
-        m_xml.writeAttribute(u"w:color"_s, u"A6A6A6"_s);
+        m_xml.writeAttribute(u"w:color"_s, ReportColours::palette.rule.toString());
         m_xml.writeEndElement();
     }
     if (format.indentLeft >= 0) {
@@ -361,7 +362,7 @@ void DocxBodyWriter::writeTable(const ReportBlock &table)
                 m_xml.writeEmptyElement(u"w:shd"_s);
                 m_xml.writeAttribute(u"w:val"_s, u"clear"_s);
                 m_xml.writeAttribute(u"w:color"_s, u"auto"_s);
-                m_xml.writeAttribute(u"w:fill"_s, u"E7ECF3"_s);
+                m_xml.writeAttribute(u"w:fill"_s, ReportColours::palette.tableHeaderFill.toString());
             }
             m_xml.writeEndElement();
             // Rows shorter than the widest get empty cells: every row spans the whole grid.
