@@ -4,6 +4,7 @@
 #include "core/L.h"
 #include "findingsview/ContractTextView.h"
 #include "findingsview/FindingsView.h"
+#include "workflow/AmendmentsViewModel.h"
 #include "workflow/FindingsViewModel.h"
 
 #include <QApplication>
@@ -152,11 +153,14 @@ int rowOfType(const FindingsViewModel &model, const QString &prefix)
 void shoot(const QString &folder, const QString &language, const Sample &sample)
 {
     FindingsViewModel model;
+    // Amendments kept in memory only: no application state behind them here.
+    AmendmentsViewModel amendments(nullptr);
+    amendments.setReview(sample.review);
     // As the results card holds it: a margin around the screen.
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(16, 16, 16, 16);
-    auto *findings = new FindingsView(model, &window);
+    auto *findings = new FindingsView(model, &amendments, &window);
     layout->addWidget(findings);
     FindingsView &view = *findings;
     window.resize(1280, 800);
@@ -171,6 +175,22 @@ void shoot(const QString &folder, const QString &language, const Sample &sample)
     view.table()->setFocus();
     model.setCurrentRow(model.visibleRows().first());
     save(window, folder, language + u"-located"_s);
+    // The first finding amended (a few words changed), then accepted.
+    if (const FindingRow *first = model.currentFinding()) {
+        if (const std::optional<QuoteLocation> passage = AmendmentsViewModel::passageOf(*first, sample.contract)) {
+            QString replacement = sample.contract.mid(passage->start, passage->length);
+            replacement.insert(replacement.size() / 2,
+                               language == u"zh"_s ? u"（经双方书面确认）"_s : u" (as agreed in writing) "_s);
+            replacement.remove(0, qMin<qsizetype>(2, replacement.size() / 4));
+            amendments.amend(*first, sample.contract, replacement);
+            save(window, folder, language + u"-amended"_s);
+            // The amendment under the finding, which the detail pane scrolls to.
+            if (QWidget *panel = view.findChild<QWidget *>(u"amendmentPanel"_s))
+                panel->grab().save(folder + u'/' + language + u"-amendment-panel.png"_s);
+            amendments.acceptAll();
+            save(window, folder, language + u"-amendment-accepted"_s);
+        }
+    }
     // The list at twice the size, to judge colours and cut words.
     QTest::qWait(50);
     const QPixmap list = view.table()->grab();

@@ -89,6 +89,12 @@ private:
         return string(text) && RecordFields::assign(HistoryRecord::statusFromRawValue(text), out);
     }
 
+    bool value(Amendment::State &out)
+    {
+        QString text;
+        return string(text) && RecordFields::assign(Amendment::stateFromRawValue(text), out);
+    }
+
     template <typename T> bool value(QList<T> &out)
     {
         return array([&] {

@@ -94,6 +94,7 @@ private:
     void value(bool truth) { m_out += truth ? "true" : "false"; }
     void value(DocumentKind kind) { string(DocumentKinds::rawValue(kind)); }
     void value(HistoryRecord::Status status) { string(HistoryRecord::statusRawValue(status)); }
+    void value(Amendment::State state) { string(Amendment::stateRawValue(state)); }
 
     template <typename T> void value(const QList<T> &elements)
     {

@@ -69,8 +69,16 @@ template <> struct Of<SourceFile> {
                                      field("size", &SourceFile::size)};
 };
 
+template <> struct Of<Amendment> {
+    static constexpr std::tuple list{
+        field("audit", &Amendment::audit),       field("findingNumber", &Amendment::findingNumber),
+        field("original", &Amendment::original), field("replacement", &Amendment::replacement),
+        field("start", &Amendment::start),       field("state", &Amendment::state)};
+};
+
 template <> struct Of<ReviewResult> {
     static constexpr std::tuple list{field("additionalRequest", &ReviewResult::additionalRequest),
+                                     field("amendments", &ReviewResult::amendments),
                                      field("characterCount", &ReviewResult::characterCount),
                                      field("conversations", &ReviewResult::conversations),
                                      field("documentKind", &ReviewResult::documentKind),
@@ -143,8 +151,8 @@ template <Record R> constexpr bool sortedByName()
 
 static_assert(sortedByName<ReviewOutputs>() && sortedByName<ConversationMessage>() &&
                   sortedByName<ConversationSession>() && sortedByName<ConversationCollection>() &&
-                  sortedByName<SourceFile>() && sortedByName<ReviewResult>() && sortedByName<HistoryRecord>() &&
-                  sortedByName<RequirementTemplate>(),
+                  sortedByName<SourceFile>() && sortedByName<Amendment>() && sortedByName<ReviewResult>() &&
+                  sortedByName<HistoryRecord>() && sortedByName<RequirementTemplate>(),
               "fields are listed in the order Qt's JSON writer sorts member names");
 
 } // namespace RecordFields

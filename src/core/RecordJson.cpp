@@ -20,6 +20,7 @@ struct QtForm {
     static QJsonValue write(bool value) { return value; }
     static QJsonValue write(DocumentKind value) { return DocumentKinds::rawValue(value); }
     static QJsonValue write(HistoryRecord::Status value) { return HistoryRecord::statusRawValue(value); }
+    static QJsonValue write(Amendment::State value) { return Amendment::stateRawValue(value); }
 
     template <typename T> static QJsonValue write(const QList<T> &values)
     {
@@ -88,6 +89,12 @@ struct QtForm {
     static bool read(const QJsonValue &json, HistoryRecord::Status &out)
     {
         return RecordFields::assign(json.isString() ? HistoryRecord::statusFromRawValue(json.toString()) : std::nullopt,
+                                    out);
+    }
+
+    static bool read(const QJsonValue &json, Amendment::State &out)
+    {
+        return RecordFields::assign(json.isString() ? Amendment::stateFromRawValue(json.toString()) : std::nullopt,
                                     out);
     }
 

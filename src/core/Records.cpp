@@ -65,6 +65,28 @@ void HistoryRecord::applyReviewResult(const ReviewResult &result, const QString 
     updatedAt = Timestamp::now();
 }
 
+QString Amendment::stateRawValue(State state)
+{
+    switch (state) {
+    case State::pending:
+        break;
+    case State::accepted:
+        return u"accepted"_s;
+    case State::rejected:
+        return u"rejected"_s;
+    }
+    return u"pending"_s;
+}
+
+std::optional<Amendment::State> Amendment::stateFromRawValue(const QString &raw)
+{
+    for (const State state : {State::pending, State::accepted, State::rejected}) {
+        if (raw == stateRawValue(state))
+            return state;
+    }
+    return std::nullopt;
+}
+
 QString HistoryRecord::statusRawValue(Status status)
 {
     return status == Status::completed ? u"completed"_s : u"draft"_s;

@@ -78,6 +78,28 @@ struct SourceFile {
     friend bool operator==(const SourceFile &, const SourceFile &) = default;
 };
 
+// A change to one passage of the contract that answers one finding: the passage as the contract
+// has it and as it should read, typed by the user or drafted by the model, then accepted or
+// rejected by the user. Only accepted amendments are written into the contract's copy.
+struct Amendment {
+    enum class State { pending, accepted, rejected };
+
+    // The finding it answers: its audit ("foundation", "business" or "legal") and its number there.
+    QString audit;
+    qint64 findingNumber = 0;
+    // The passage: where it starts in the contract text (UTF-16 units) and its text there.
+    qint64 start = 0;
+    QString original;
+    QString replacement;
+    State state = State::pending;
+
+    // Stored raw values: "pending", "accepted", "rejected".
+    static QString stateRawValue(State state);
+    static std::optional<State> stateFromRawValue(const QString &raw);
+
+    friend bool operator==(const Amendment &, const Amendment &) = default;
+};
+
 struct ReviewResult {
     QUuid id;
     QString documentName;
@@ -96,6 +118,8 @@ struct ReviewResult {
     std::optional<QString> additionalRequest = std::nullopt;
     std::optional<SourceFile> sourceFile = std::nullopt;
     std::optional<bool> textRecognised = std::nullopt;
+    // The amendments made for its findings, in the order they were made; absent until the first.
+    std::optional<QList<Amendment>> amendments = std::nullopt;
 
     friend bool operator==(const ReviewResult &, const ReviewResult &) = default;
 };

@@ -54,6 +54,19 @@ QString statusWithoutContract()
     return L::text(u"无合同原文"_s, u"No contract text"_s);
 }
 
+QString amendmentState(Amendment::State state)
+{
+    switch (state) {
+    case Amendment::State::pending:
+        break;
+    case Amendment::State::accepted:
+        return L::text(u"已接受"_s, u"Accepted"_s);
+    case Amendment::State::rejected:
+        return L::text(u"已拒绝"_s, u"Rejected"_s);
+    }
+    return L::text(u"待定"_s, u"Pending"_s);
+}
+
 QString header(const FindingCounts &counts, bool hasContract, int shown)
 {
     const bool chinese = L::current == AppLanguage::chinese;

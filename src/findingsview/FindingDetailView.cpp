@@ -45,7 +45,6 @@ FindingDetailView::FindingDetailView(QWidget *parent)
         layout->addWidget(heading);
         layout->addWidget(heading == m_quoteHeading ? m_quote : heading == m_reasonHeading ? m_reason : m_suggestion);
     }
-    layout->addStretch(1);
     showFinding(nullptr, true);
 }
 

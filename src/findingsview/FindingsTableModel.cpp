@@ -4,6 +4,7 @@
 #include "findings/FindingTexts.h"
 #include "findingsview/FindingColours.h"
 #include "look/Icons.h"
+#include "workflow/AmendmentsViewModel.h"
 #include "workflow/FindingsViewModel.h"
 
 #include <QPainter>
@@ -22,14 +23,22 @@ QString oneLine(QString text)
 
 } // namespace
 
-FindingsTableModel::FindingsTableModel(const FindingsViewModel &model, QObject *parent)
+FindingsTableModel::FindingsTableModel(const FindingsViewModel &model, const AmendmentsViewModel *amendments,
+                                       QObject *parent)
     : QAbstractTableModel(parent)
     , m_model(model)
+    , m_amendments(amendments)
 {
     connect(&model, &FindingsViewModel::rowsChanged, this, [this] {
         beginResetModel();
         endResetModel();
     });
+    if (amendments) {
+        connect(amendments, &AmendmentsViewModel::amendmentsChanged, this, [this] {
+            if (rowCount() > 0)
+                Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columns - 1));
+        });
+    }
 }
 
 int FindingsTableModel::rowCount(const QModelIndex &parent) const
@@ -62,6 +71,7 @@ QVariant FindingsTableModel::data(const QModelIndex &index, int role) const
     const Finding &finding = shown.finding;
     const bool hasContract = m_model.hasContract();
     const QuoteStatus status = shown.location.status;
+    const Amendment *amendment = m_amendments ? m_amendments->amendmentFor(finding) : nullptr;
 
     switch (role) {
     case Qt::DisplayRole:
@@ -80,6 +90,8 @@ QVariant FindingsTableModel::data(const QModelIndex &index, int role) const
             return oneLine(finding.reason);
         case suggestionColumn:
             return oneLine(finding.suggestion);
+        case amendmentColumn:
+            return amendment ? FindingTexts::amendmentState(amendment->state) : QString();
         }
         return {};
     case Qt::ToolTipRole:
@@ -104,8 +116,12 @@ QVariant FindingsTableModel::data(const QModelIndex &index, int role) const
             return {};
         }
     case Qt::AccessibleTextRole:
-        if (index.column() == levelColumn)
-            return FindingTexts::rowName(shown, hasContract);
+        if (index.column() == levelColumn) {
+            const QString name = FindingTexts::rowName(shown, hasContract);
+            return amendment ? name + L::text(u" · 修改"_s, u" · amendment "_s) +
+                                   FindingTexts::amendmentState(amendment->state)
+                             : name;
+        }
         return {};
     case Qt::ForegroundRole:
         if (index.column() == levelColumn)
@@ -154,6 +170,8 @@ QVariant FindingsTableModel::headerData(int section, Qt::Orientation orientation
             return L::text(u"风险原因"_s, u"Risk Reason"_s);
         case suggestionColumn:
             return L::text(u"修订建议"_s, u"Suggestion"_s);
+        case amendmentColumn:
+            return L::text(u"修改"_s, u"Amendment"_s);
         }
     }
     if (role == Qt::ToolTipRole && section == statusColumn)

@@ -2,11 +2,13 @@
 
 #include "core/L.h"
 #include "findings/FindingTexts.h"
+#include "findingsview/AmendmentPanel.h"
 #include "findingsview/ContractTextView.h"
 #include "findingsview/FindingDetailView.h"
 #include "findingsview/FindingsTableModel.h"
 #include "look/Icons.h"
 #include "look/UiStyle.h"
+#include "workflow/AmendmentsViewModel.h"
 #include "workflow/FindingsViewModel.h"
 
 #include <QComboBox>
@@ -61,10 +63,11 @@ constexpr int everything = -1;
 
 } // namespace
 
-FindingsView::FindingsView(FindingsViewModel &model, QWidget *parent)
+FindingsView::FindingsView(FindingsViewModel &model, AmendmentsViewModel *amendments, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_tableModel(new FindingsTableModel(model, this))
+    , m_amendments(amendments)
+    , m_tableModel(new FindingsTableModel(model, amendments, this))
 {
     setObjectName(u"findingsView"_s);
     m_pages = new QStackedWidget(this);
@@ -228,14 +231,15 @@ QWidget *FindingsView::buildContentPage()
     // pane below has them in full.
     QHeaderView *columns = m_table->horizontalHeader();
     columns->setStretchLastSection(false);
-    for (int column :
-         {FindingsTableModel::levelColumn, FindingsTableModel::stageColumn, FindingsTableModel::statusColumn})
+    for (int column : {FindingsTableModel::levelColumn, FindingsTableModel::stageColumn,
+                       FindingsTableModel::statusColumn, FindingsTableModel::amendmentColumn})
         columns->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    m_table->setColumnHidden(FindingsTableModel::amendmentColumn, !m_amendments);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->viewport()->installEventFilter(this);
     connect(columns, &QHeaderView::sectionResized, this, [this](int column) {
         if (column == FindingsTableModel::levelColumn || column == FindingsTableModel::stageColumn ||
-            column == FindingsTableModel::statusColumn)
+            column == FindingsTableModel::statusColumn || column == FindingsTableModel::amendmentColumn)
             fitColumns();
     });
     m_texts.bind(m_table, [this] { m_table->setAccessibleName(L::text(u"问题列表"_s, u"Findings"_s)); });
@@ -254,8 +258,19 @@ QWidget *FindingsView::buildContentPage()
     detailScroll->setFrameShape(QFrame::StyledPanel);
     m_texts.bind(detailScroll,
                  [detailScroll] { detailScroll->setAccessibleName(L::text(u"问题详情"_s, u"Finding details"_s)); });
-    m_detail = new FindingDetailView;
-    detailScroll->setWidget(m_detail);
+    // The finding in full, and under it its amendment (when the window keeps amendments).
+    auto *detailColumn = new QWidget;
+    auto *detailLayout = new QVBoxLayout(detailColumn);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    detailLayout->setSpacing(0);
+    m_detail = new FindingDetailView(detailColumn);
+    detailLayout->addWidget(m_detail);
+    if (m_amendments) {
+        m_amendmentPanel = new AmendmentPanel(*m_amendments, detailColumn);
+        detailLayout->addWidget(m_amendmentPanel);
+    }
+    detailLayout->addStretch(1);
+    detailScroll->setWidget(detailColumn);
     listSide->addWidget(tableHolder);
     listSide->addWidget(detailScroll);
     listSide->setStretchFactor(0, 3);
@@ -403,6 +418,8 @@ void FindingsView::showCurrent(bool reveal)
     if (!m_selecting)
         selectInTable(m_model.currentRow());
     m_detail->showFinding(m_model.currentFinding(), m_model.hasContract());
+    if (m_amendmentPanel)
+        m_amendmentPanel->showFinding(m_model.currentFinding(), m_model.contractText());
     showMessage();
     showMarks();
     if (reveal)
@@ -467,9 +484,11 @@ void FindingsView::fitColumns()
     const QHeaderView *columns = m_table->horizontalHeader();
     const int em = m_table->fontMetrics().horizontalAdvance(u"M"_s);
     int rest = m_table->viewport()->width();
-    for (int column :
-         {FindingsTableModel::levelColumn, FindingsTableModel::stageColumn, FindingsTableModel::statusColumn})
-        rest -= columns->sectionSize(column);
+    for (int column : {FindingsTableModel::levelColumn, FindingsTableModel::stageColumn,
+                       FindingsTableModel::statusColumn, FindingsTableModel::amendmentColumn}) {
+        if (!m_table->isColumnHidden(column))
+            rest -= columns->sectionSize(column);
+    }
     const int typeHeader = columns->sectionSizeHint(FindingsTableModel::typeColumn);
     const int type = std::clamp(rest / 4, qMin(typeHeader, 10 * em), 10 * em);
     rest -= type;

@@ -2,8 +2,11 @@
 
 #include "look/LanguageTexts.h"
 
+#include <QPointer>
 #include <QWidget>
 
+class AmendmentPanel;
+class AmendmentsViewModel;
 class ContractTextView;
 class FindingDetailView;
 class FindingsTableModel;
@@ -25,7 +28,10 @@ class FindingsView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit FindingsView(FindingsViewModel &model, QWidget *parent = nullptr);
+    // With `amendments` (not owned), each finding found in the contract can be amended, and the
+    // table and the detail pane show its amendment.
+    explicit FindingsView(FindingsViewModel &model, AmendmentsViewModel *amendments = nullptr,
+                          QWidget *parent = nullptr);
 
     FindingsViewModel &model() const { return m_model; }
     QTableView *table() const { return m_table; }
@@ -52,6 +58,7 @@ private:
     void fitColumns();
 
     FindingsViewModel &m_model;
+    QPointer<AmendmentsViewModel> m_amendments;
     FindingsTableModel *m_tableModel;
     LanguageTexts m_texts;
     // The table's selection is being set from the model: it must not set the model back.
@@ -74,6 +81,7 @@ private:
     QLabel *m_noMatch = nullptr;
     QTableView *m_table = nullptr;
     FindingDetailView *m_detail = nullptr;
+    AmendmentPanel *m_amendmentPanel = nullptr;
     QWidget *m_contractNotice = nullptr;
     QLabel *m_contractNoticeIcon = nullptr;
     QLabel *m_contractNoticeText = nullptr;

@@ -15,6 +15,7 @@
 #include "results/SegmentButton.h"
 #include "results/StageStatusView.h"
 #include "results/StageTexts.h"
+#include "workflow/AmendmentsViewModel.h"
 #include "workflow/FindingsViewModel.h"
 #include "workflow/FlowchartRepairModel.h"
 #include "workflow/ReviewViewModel.h"
@@ -77,6 +78,7 @@ ReviewResultsView::ReviewResultsView(AppState *appState, ReviewViewModel *viewMo
     , m_flowchartModel(models.flowchart)
     , m_findingsModel(models.findings)
     , m_exportModel(models.exports)
+    , m_amendmentsModel(models.amendments)
     , m_environment(environment)
     , m_pages(new QStackedWidget(this))
 {
@@ -462,7 +464,7 @@ void ReviewResultsView::ensureTabContent(ResultTab tab)
     } else if (tab == ResultTab::findings) {
         if (!m_findingsModel)
             return;
-        auto *findings = new FindingsView(*m_findingsModel, holder);
+        auto *findings = new FindingsView(*m_findingsModel, m_amendmentsModel, holder);
         // The table and the contract side by side need room of their own, more than the card's
         // natural height.
         findings->setMinimumHeight(560);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class AmendmentsViewModel;
 class AppState;
 class FindingsViewModel;
 class FlowchartRepairModel;
@@ -37,12 +38,13 @@ public:
     // The window's models behind the result tabs (none is owned). The flowchart's model requests
     // (a repair round, Regenerate) go through `flowchart`; without one, a flowchart that does not
     // parse just shows its code. The findings tab shows `findings`, fed with the result shown and
-    // the contract it was made from; without it the tab stays empty. The header's Export shows
-    // `exports`; without it there is no Export.
+    // the contract it was made from; without it the tab stays empty. The findings can be amended
+    // through `amendments`. The header's Export shows `exports`; without it there is no Export.
     struct Models {
         FlowchartRepairModel *flowchart = nullptr;
         FindingsViewModel *findings = nullptr;
         ExportModel *exports = nullptr;
+        AmendmentsViewModel *amendments = nullptr;
     };
 
     ReviewResultsView(AppState *appState, ReviewViewModel *viewModel, Models models, WebPageEnvironment &environment,
@@ -88,6 +90,7 @@ private:
     QPointer<FlowchartRepairModel> m_flowchartModel;
     QPointer<FindingsViewModel> m_findingsModel;
     QPointer<ExportModel> m_exportModel;
+    QPointer<AmendmentsViewModel> m_amendmentsModel;
     // A code the model gave for this result, being tried in the page.
     std::optional<std::pair<QUuid, QString>> m_flowchartCandidate;
     // A flowchart that failed to draw before its review had finished: the repair round is asked

@@ -54,7 +54,8 @@ ReviewWorkspaceView::ReviewWorkspaceView(AppState *appState, WindowModels &model
     m_submission = new ReviewSubmissionView(
         appState, m_viewModel, [shell = &models.shell()]() { return shell->prepareForSubmission(); }, m_tabs);
     m_results = new ReviewResultsView(
-        appState, m_viewModel, {&models.flowchart(), &models.findings(), &models.exports()}, environment, m_tabs);
+        appState, m_viewModel, {&models.flowchart(), &models.findings(), &models.exports(), &models.amendments()},
+        environment, m_tabs);
     // The result segment last read is shown again, and remembered as the user changes it.
     WindowState &remembered = models.windowState();
     if (remembered.resultTab)

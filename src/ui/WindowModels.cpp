@@ -25,15 +25,16 @@ WindowModels::WindowModels(AppState &appState, WebPageEnvironment &environment, 
     , m_shell(&appState, &appState.historyController())
     , m_flowchart(&appState)
     , m_exports(m_shell.reviewViewModel(), environment)
+    , m_amendments(&appState)
     , m_windowState(WindowState::load(windowStateSettings()))
 {
     m_exports.setLastFolder(m_windowState.exportFolder);
     // A finished review (or one read again from the history) is what the chat is about; a
     // status without a result leaves the conversation bound to the last one, so an answer that
     // is streaming goes on while the user looks at another step.
-    connect(&m_shell.reviewViewModel(), &ReviewViewModel::statusChanged, this, &WindowModels::bindConversation);
-    connect(&m_shell, &HistoryShell::activeRecordChanged, this, &WindowModels::bindConversation);
-    bindConversation();
+    connect(&m_shell.reviewViewModel(), &ReviewViewModel::statusChanged, this, &WindowModels::bindReview);
+    connect(&m_shell, &HistoryShell::activeRecordChanged, this, &WindowModels::bindReview);
+    bindReview();
 }
 
 // The conversation model is destroyed first: it stops an answer still streaming and saves it
@@ -47,12 +48,13 @@ void WindowModels::saveWindowState()
     m_windowState.save(settings);
 }
 
-void WindowModels::bindConversation()
+void WindowModels::bindReview()
 {
     const ReviewViewModel &review = m_shell.reviewViewModel();
     const ReviewResult *result = review.status().result();
     if (!result)
         return;
+    m_amendments.setReview(*result);
     const QString contractText = review.resultContractForModel();
     if (m_boundResult == *result && m_boundContractText == contractText)
         return;

@@ -78,6 +78,22 @@ TEST(RecordJson, whatWasReviewedIsStoredOnlyWhenKnown)
     EXPECT_EQ(RecordJson::decodeHistory(RecordJson::encodeHistory({known})), QList<HistoryRecord>{known});
 }
 
+// Amendments are kept with the review once there is one, in their order and with their state.
+TEST(RecordJson, amendmentsAreStoredWithTheirState)
+{
+    HistoryRecord amended = completedLease();
+    EXPECT_FALSE(RecordJson::encodeHistory({amended}).contains("amendments"));
+    amended.reviewResult->amendments =
+        QList<Amendment>{{u"business"_s, 2, 17, u"甲方应在验收合格后付款"_s, u"甲方应在验收合格后三十日内付款"_s,
+                          Amendment::State::accepted},
+                         {u"legal"_s, 1, 40, u"a/b"_s, u"a/b/c"_s, Amendment::State::pending},
+                         {u"legal"_s, 3, 60, u"x"_s, u"y"_s, Amendment::State::rejected}};
+    const QByteArray bytes = RecordJson::encodeHistory({amended});
+    EXPECT_EQ(RecordJson::decodeHistory(bytes), QList<HistoryRecord>{amended});
+    EXPECT_EQ(QJsonDocument::fromJson(bytes).array().first().toObject(), RecordJson::toJson(amended));
+    EXPECT_TRUE(bytes.contains("\"state\": \"rejected\""));
+}
+
 TEST(RecordJson, readsFilesWrittenByOtherProgramsOfTheSameFormat)
 {
     const QByteArray json = R"([{"updatedAt": 2, "extra": {"x": 1}, "status": "draft",
@@ -162,6 +178,17 @@ TEST(RecordJson, strictDecodingRejectsTheWholeFile)
          [&](QJsonObject &r) { editFirstMessage(r, [](QJsonObject &m) { m.remove(u"thinkingContent"_s); }); }},
         {"reviewResult of wrong type", [](QJsonObject &r) { r[u"reviewResult"_s] = u"x"_s; }},
         {"contractText of wrong type", [](QJsonObject &r) { r[u"contractText"_s] = 3; }},
+        {"unknown amendment state",
+         [&](QJsonObject &r) {
+             editResult(r, [](QJsonObject &x) {
+                 x[u"amendments"_s] = QJsonArray{QJsonObject{{u"audit"_s, u"legal"_s},
+                                                             {u"findingNumber"_s, 1},
+                                                             {u"original"_s, u"a"_s},
+                                                             {u"replacement"_s, u"b"_s},
+                                                             {u"start"_s, 0},
+                                                             {u"state"_s, u"Accepted"_s}}};
+             });
+         }},
         {"recognised as a string",
          [&](QJsonObject &r) { editResult(r, [](QJsonObject &x) { x[u"textRecognised"_s] = u"true"_s; }); }},
         {"source file without its size",
