@@ -53,6 +53,23 @@ QString PromptTemplates::flowchartRepair(const QString &code, const QString &par
            code.trimmed() + piece(u"flowchart_repair_closing"_s + s);
 }
 
+QString PromptTemplates::amendmentDraft(const QList<AmendmentDrafts::Item> &items, const QString &reviewPosition,
+                                        AppLanguage language) const
+{
+    const QString s = suffix(language);
+    const bool english = language == AppLanguage::english;
+    QString findings;
+    for (const AmendmentDrafts::Item &item : items) {
+        findings += u"\n[%1]\n"_s.arg(item.id);
+        findings += (english ? u"Passage: "_s : u"原文："_s) + item.passage.trimmed() + u'\n';
+        findings += (english ? u"Issue: "_s : u"问题："_s) + item.issue.trimmed() + u'\n';
+        findings += (english ? u"Reason: "_s : u"风险原因："_s) + item.reason.trimmed() + u'\n';
+        findings += (english ? u"Suggestion: "_s : u"修订建议："_s) + item.suggestion.trimmed() + u'\n';
+    }
+    return piece(u"amendment_draft_opening"_s + s) + reviewPosition.trimmed() + piece(u"amendment_draft_middle"_s + s) +
+           findings + piece(u"amendment_draft_closing"_s + s);
+}
+
 QString PromptTemplates::contractOverview(const QString &documentText, AppLanguage language) const
 {
     const QString s = suffix(language);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppLanguage.h"
+#include "engine/AmendmentDrafts.h"
 
 #include <QHash>
 #include <QString>
@@ -37,6 +38,12 @@ public:
     // review position, closing.
     QString auditSummary(const QString &documentText, const QString &detailedFindings, const QString &reviewPosition,
                          AppLanguage language) const;
+
+    // Amendments for findings: an instruction of ours with the trimmed stance, the findings
+    // numbered with their passage, issue, reason and suggestion, and the answer's form (a JSON
+    // array of {"id", "replacement"}).
+    QString amendmentDraft(const QList<AmendmentDrafts::Item> &items, const QString &reviewPosition,
+                           AppLanguage language) const;
 
     // The contract text as the model is given it: text recognised from a scanned copy (OCR)
     // is preceded by one sentence saying so, so that the model does not report misread

@@ -167,6 +167,18 @@ QCoro::Task<QString> ReviewService::repairFlowchart(QString code, QString parser
     co_return co_await answer;
 }
 
+QCoro::Task<QString> ReviewService::draftAmendments(QList<AmendmentDrafts::Item> items, QString reviewPosition,
+                                                    Settings settings, Credentials credentials,
+                                                    CancellationToken cancellation) const
+{
+    if (credentials.apiKey.trimmed().isEmpty())
+        throw ReviewError::missingAPIKey();
+    QString prompt = m_prompts.amendmentDraft(items, reviewPosition, settings.language);
+    QCoro::Task<QString> answer = sendRequest(std::move(prompt), amendmentDraftTemperature, settings.provider.chatModel,
+                                              settings, credentials, settings.language, std::move(cancellation));
+    co_return co_await answer;
+}
+
 QCoro::Task<QString> ReviewService::regenerateFlowchart(QString contractText, Settings settings,
                                                         Credentials credentials, CancellationToken cancellation) const
 {

@@ -100,6 +100,13 @@ public:
     QCoro::Task<QString> regenerateFlowchart(QString contractText, Settings settings, Credentials credentials,
                                              CancellationToken cancellation = {}) const;
 
+    // One request of amendment drafts (PromptTemplates::amendmentDraft) to the review model. Checks
+    // the key first; the answer is read with AmendmentDrafts::read. A draft keeps close to the
+    // contract's own wording.
+    static constexpr double amendmentDraftTemperature = 0.2;
+    QCoro::Task<QString> draftAmendments(QList<AmendmentDrafts::Item> items, QString reviewPosition, Settings settings,
+                                         Credentials credentials, CancellationToken cancellation = {}) const;
+
     // How long a transfer may go without moving data before it fails (60 seconds; tests shorten it).
     void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
     // Where the streamed chat's diagnostic lines go (standard output unless replaced).

@@ -2,6 +2,7 @@
 
 #include "core/L.h"
 #include "findings/FindingTexts.h"
+#include "findingsview/AmendmentDraftBar.h"
 #include "findingsview/AmendmentPanel.h"
 #include "findingsview/ContractTextView.h"
 #include "findingsview/FindingDetailView.h"
@@ -157,7 +158,12 @@ QWidget *FindingsView::buildContentPage()
                     u"“Located” counts only quotes that match the contract word for word; approximate "
                     "matches are counted apart, with the closest passage marked in the contract."_s));
     });
-    column->addWidget(m_header);
+    // The counts, and at their right the drafting of amendments for the findings listed.
+    auto *headerRow = new QHBoxLayout;
+    headerRow->addWidget(m_header, 1);
+    if (m_amendments)
+        headerRow->addWidget(new AmendmentDraftBar(*m_amendments, m_model, page), 1);
+    column->addLayout(headerRow);
 
     auto *filters = new QHBoxLayout;
     filters->setSpacing(8);

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "core/CancellationToken.h"
 #include "core/Records.h"
+#include "engine/AmendmentDrafts.h"
 #include "findings/LocatedFindings.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
+
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 
@@ -48,14 +53,55 @@ public:
     // The audit name an amendment keeps for a finding's audit ("foundation", "business", "legal").
     static QString auditKey(AuditStage stage);
 
+    // Drafting by the review model: the findings of `rows` found in `contract` and not yet accepted
+    // are sent with the review's stance, about twenty a request, one request after another; each
+    // answer becomes pending amendments at once. A request that fails fails its findings alone
+    // (retryFailedDrafts sends them again); a new draft, cancelDraft() or another review stops it.
+    void draft(const QList<FindingRow> &rows, const QString &contract);
+    void cancelDraft();
+    void retryFailedDrafts();
+    bool isDrafting() const { return m_drafting; }
+    // While drafting: requests answered and requests in all.
+    int draftRequestsDone() const { return m_requestsDone; }
+    int draftRequestsTotal() const { return m_requestsTotal; }
+    bool hasFailedDrafts() const { return !m_failedRequests.isEmpty(); }
+    // What the last draft came to, in the interface language: how many were drafted, how many the
+    // model gave none for, and a failed request's reason. Empty before the first draft.
+    const QString &draftNote() const { return m_draftNote; }
+
 Q_SIGNALS:
     void amendmentsChanged();
+    // Drafting started, a request was answered, or drafting ended (see draftNote()).
+    void draftingChanged();
 
 private:
+    struct Request {
+        QList<AmendmentDrafts::Item> items;
+    };
+
     qsizetype indexOf(const Finding &finding) const;
+    // Makes, changes or removes the amendment (see amend) without telling or storing: true when the
+    // amendments changed. `amendable`: the finding is found in the contract.
+    bool put(const FindingRow &row, const QString &contract, const QString &replacement, bool *amendable);
     void changed();
+    QCoro::Task<> sendDrafts(QList<Request> requests, CancellationToken cancellation);
+    void takeAnswer(const Request &request, const QString &answer);
+    void endDraft(const QString &failure);
 
     QPointer<AppState> m_appState;
     std::optional<QUuid> m_resultID;
+    QString m_reviewPosition;
     QList<Amendment> m_amendments;
+
+    // The findings being drafted, by the number they were sent under, with the contract.
+    QHash<int, FindingRow> m_draftRows;
+    QString m_draftContract;
+    QList<Request> m_failedRequests;
+    bool m_drafting = false;
+    int m_requestsDone = 0;
+    int m_requestsTotal = 0;
+    int m_drafted = 0;
+    int m_notDrafted = 0;
+    QString m_draftNote;
+    CancellableTaskSlot m_draftTask; // declared last: destroyed first, so a request stops at once
 };

@@ -128,3 +128,47 @@ TEST_F(AmendmentTest, aFindingIsAmendedByHandAcceptedAndKept)
     clickRow(table, 0);
     EXPECT_EQ(text(u"amendmentState"_s), u"状态：已接受"_s);
 }
+
+// Draft Amendments asks the review model once for the findings listed (with the review's stance);
+// what it drafts becomes pending amendments, what it leaves out is said, and a failed request can
+// be sent again.
+TEST_F(AmendmentTest, theModelDraftsAmendmentsForTheListedFindings)
+{
+    HistoryRecord record = reviewWithTwoFindings();
+    record.reviewResult->reviewPosition = u"作为乙方（供应商）"_s;
+    view.reset();
+    models.reset();
+    state = start({record});
+    build();
+    QTableView *table = openFindings();
+    ASSERT_NE(table, nullptr);
+
+    fake.setHandler([](const FakeChatService::Request &) {
+        return FakeChatService::Response::json(500, R"({"error": {"message": "busy"}})");
+    });
+    auto *draft = find<QPushButton>(u"draftAmendmentsButton"_s);
+    ASSERT_TRUE(draft->isEnabled());
+    draft->click();
+    ASSERT_TRUE(waitUntil([&] { return visible(u"retryDraftsButton"_s); }));
+    EXPECT_TRUE(text(u"draftStatusLabel"_s).startsWith(u"已起草 0 条修改；1 条未能起草（"_s))
+        << text(u"draftStatusLabel"_s).toStdString();
+
+    fake.setHandler([](const FakeChatService::Request &) {
+        return FakeChatService::Response::completion(
+            u"```json\n[{\"id\": 1, \"replacement\": \"甲方应在验收合格后三十日内付款\"},]\n```"_s);
+    });
+    const int before = fake.requestCount();
+    find<QPushButton>(u"retryDraftsButton"_s)->click();
+    ASSERT_TRUE(waitUntil([&] { return text(u"draftStatusLabel"_s).startsWith(u"已起草 1 条修改"_s); }))
+        << text(u"draftStatusLabel"_s).toStdString();
+    EXPECT_EQ(fake.requestCount(), before + 1);
+    const QString prompt = fake.requests().last().lastUserContent();
+    EXPECT_TRUE(prompt.contains(u"审核立场：作为乙方（供应商）"_s)) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(u"原文：甲方应在验收合格后付款"_s));
+    // The finding whose passage is not in the contract is not sent.
+    EXPECT_FALSE(prompt.contains(u"乙方应于签订后15日内交货"_s));
+    EXPECT_EQ(rowState(table, 0), u"待定"_s);
+    EXPECT_FALSE(visible(u"retryDraftsButton"_s));
+    clickRow(table, 0);
+    EXPECT_EQ(find<QLabel>(u"amendmentChange"_s)->accessibleName(), u"修改：加入“三十日内”"_s);
+}
