@@ -3,6 +3,7 @@
 #include "core/L.h"
 #include "findings/FindingTexts.h"
 #include "flowchart/MermaidRepair.h"
+#include "workflow/AmendmentsViewModel.h"
 #include "workflow/ResultTabs.h"
 #include "workflow/StatusTexts.h"
 
@@ -108,6 +109,29 @@ QString findingsTable(const QList<FindingRow> &rows)
     return table;
 }
 
+QString amendmentsTable(const QList<Amendment> &amendments)
+{
+    const QStringList header = {L::text(u"审核"_s, u"Audit"_s), L::text(u"序号"_s, u"No."_s),
+                                L::text(u"状态"_s, u"State"_s), L::text(u"原文"_s, u"Before"_s),
+                                L::text(u"修改为"_s, u"After"_s)};
+    QString table = u"| "_s + header.join(u" | "_s) + u" |\n|"_s + QString(u"---|"_s).repeated(header.size()) + u'\n';
+    for (const Amendment &amendment : amendments) {
+        QString audit = amendment.audit;
+        for (const AuditStage stage : {AuditStage::foundation, AuditStage::business, AuditStage::legal}) {
+            if (AmendmentsViewModel::auditKey(stage) == amendment.audit)
+                audit = FindingTexts::stage(stage);
+        }
+        const QStringList cells = {audit, QString::number(amendment.findingNumber),
+                                   FindingTexts::amendmentState(amendment.state), amendment.original,
+                                   amendment.replacement};
+        QStringList escaped;
+        for (const QString &text : cells)
+            escaped.append(cell(text));
+        table += u"| "_s + escaped.join(u" | "_s) + u" |\n"_s;
+    }
+    return table;
+}
+
 ReportContent content(const ExportSource &source, const QList<FindingRow> &rows)
 {
     const ReviewResult &result = source.result;
@@ -132,6 +156,10 @@ ReportContent content(const ExportSource &source, const QList<FindingRow> &rows)
         }
         report.sections.append(section);
     }
+    // The amendments made for the findings, each as the passage reads and as it should read.
+    if (result.amendments && !result.amendments->isEmpty())
+        report.sections.append(
+            {ReportSection::Kind::markdown, L::text(u"修改"_s, u"Amendments"_s), amendmentsTable(*result.amendments)});
     return report;
 }
 

@@ -30,10 +30,12 @@ QString defaultFileName(ExportFormat format, const QString &documentName);
 // The save dialog's filter for the format.
 QString fileFilter(ExportFormat format);
 // The title block and the seven sections in the order of the result segments (the flowchart as
-// the code that is drawn, the findings as a table).
+// the code that is drawn, the findings as a table), then the amendments when there are any.
 ReportContent content(const ExportSource &source, const QList<FindingRow> &rows);
 // The findings as a markdown table: level, audit, type, quote, where it is, reason, suggestion.
 QString findingsTable(const QList<FindingRow> &rows);
+// The amendments as a markdown table: audit, number, state, the passage before and after.
+QString amendmentsTable(const QList<Amendment> &amendments);
 // The annotated contract: one comment per finding found in the contract (exactly or nearly),
 // anchored on its best quote; the rest listed at the end. `originalDocx` as given.
 ContractAnnotation annotation(const ExportSource &source, const QList<FindingRow> &rows,

@@ -277,6 +277,32 @@ TEST_F(ExportTest, aReportOfAnEntryFromTheHistoryEqualsTheOneMadeInTheSession)
     EXPECT_EQ(TempHome::readFile(exportThroughDialog(u"exportMarkdownAction"_s, u"history.md"_s)), inSession);
 }
 
+// The reports list the amendments made for the findings, each passage before and after.
+TEST_F(ExportTest, theReportsListTheAmendments)
+{
+    HistoryRecord amended = reviewWithFindings();
+    amended.reviewResult->amendments =
+        QList<Amendment>{{u"business"_s, 1, 20, u"甲方应在验收合格后付款"_s, u"甲方应在验收合格后三十日内付款"_s,
+                          Amendment::State::accepted}};
+    view.reset();
+    models.reset();
+    state = start({amended});
+    build();
+    ASSERT_TRUE(waitUntil([&] { return model().status().result() != nullptr; }));
+    const QString path = out + u"/amended.md"_s;
+    models->exports().start(ExportFormat::markdown, path);
+    ASSERT_TRUE(waitUntil([&] { return !models->exports().isRunning(); }));
+    const QString report = QString::fromUtf8(TempHome::readFile(path));
+    EXPECT_TRUE(report.contains(u"## 修改\n\n| 审核 | 序号 | 状态 | 原文 | 修改为 |\n"_s)) << report.toStdString();
+    EXPECT_TRUE(
+        report.contains(u"| 业务条款 | 1 | 已接受 | 甲方应在验收合格后付款 | 甲方应在验收合格后三十日内付款 |"_s));
+
+    const QString pdf = out + u"/amended.pdf"_s;
+    models->exports().start(ExportFormat::pdf, pdf);
+    ASSERT_TRUE(waitUntil([&] { return !models->exports().isRunning(); }));
+    EXPECT_TRUE(pdfText(pdf).contains(u"甲方应在验收合格后三十日内付款"_s));
+}
+
 // An export stopped half-way or unable to write leaves nothing at the chosen path and says so.
 TEST_F(ExportTest, aCancelledOrFailedExportLeavesNothingBehind)
 {
