@@ -29,7 +29,33 @@ DocumentXmlAnnotator::DocumentXmlAnnotator(const QString &xml, const DocxTextMap
 bool DocumentXmlAnnotator::isAnchorable(qsizetype position) const
 {
     const DocxTextMap::Origin &origin = m_map.origins[position];
-    return origin.element >= 0 && m_map.elements[origin.element].run >= 0;
+    if (origin.element < 0)
+        return false;
+    const DocxTextMap::TextElement &element = m_map.elements[origin.element];
+    if (element.run < 0)
+        return false;
+    if (element.region < 0)
+        return true;
+    const DocxTextMap::Region &region = m_map.regions[element.region];
+    return region.before.position >= 0 && region.after.position >= 0;
+}
+
+DocumentXmlAnnotator::Place DocumentXmlAnnotator::placeAt(const DocxTextMap::Point &point) const
+{
+    Place place;
+    place.position = point.position;
+    if (point.run < 0)
+        return place;
+    const DocxTextMap::Run &run = m_map.runs[point.run];
+    if (point.position == run.contentBegin) {
+        place.position = run.startBegin;
+    } else if (point.position == run.contentEnd) {
+        place.position = run.endEnd;
+    } else {
+        place.kind = Place::Kind::betweenChildren;
+        place.run = point.run;
+    }
+    return place;
 }
 
 DocumentXmlAnnotator::Place DocumentXmlAnnotator::placeOf(const CommentSpans::Boundary &boundary) const
@@ -46,6 +72,8 @@ DocumentXmlAnnotator::Place DocumentXmlAnnotator::placeOf(const CommentSpans::Bo
         offset = origin.offset + origin.width;
     }
     const DocxTextMap::TextElement &element = m_map.elements[place.element];
+    if (element.region >= 0)
+        return placeAt(boundary.isStart ? m_map.regions[element.region].before : m_map.regions[element.region].after);
     const DocxTextMap::Run &run = m_map.runs[element.run];
     place.run = element.run;
     if (offset > 0 && offset < element.text.size()) {

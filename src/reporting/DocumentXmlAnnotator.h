@@ -10,13 +10,16 @@
 // where it falls inside a run, the run is split there, both halves with the run's own start
 // tag and properties (bold stays bold). Only the w:t elements that are split are written anew
 // (with xml:space="preserve" so that their spaces survive); every other character is copied.
+// An edge inside a content control, a field or a tracked change moves out of it
+// (ClosedRegions.h), so the range holds the quote and all of what it moved out of.
 class DocumentXmlAnnotator
 {
 public:
     DocumentXmlAnnotator(const QString &xml, const DocxTextMap &map);
 
     // Whether a range may begin or end on the character at this text position: it must come
-    // from a w:t inside a run.
+    // from a w:t inside a run, and if that lies in a closed region, the region must have a place
+    // before and after it for the markers.
     bool isAnchorable(qsizetype position) const;
 
     // The spans with comment ids (span.comment is the id here); their edges must be anchorable.
@@ -46,6 +49,7 @@ private:
     };
 
     Place placeOf(const CommentSpans::Boundary &boundary) const;
+    Place placeAt(const DocxTextMap::Point &point) const;
     // Closes the run, adds the markers and opens a run like it again.
     QString splitWith(int run, const QString &markers) const;
 

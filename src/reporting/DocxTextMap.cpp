@@ -1,6 +1,7 @@
 #include "reporting/DocxTextMap.h"
 
 #include "documents/WordprocessingNames.h"
+#include "reporting/ClosedRegions.h"
 #include "reporting/XmlTagScanner.h"
 
 #include <QXmlStreamReader>
@@ -14,7 +15,8 @@ namespace {
 using namespace WordprocessingNames;
 
 // Walks the XML once with the reader (for the text, exactly as the application's body reader
-// takes it) and the tag scanner (for where each element is).
+// takes it) and the tag scanner (for where each element is), telling the closed regions what it
+// passes.
 class Walker
 {
 public:
@@ -30,10 +32,24 @@ public:
 
 private:
     enum class Tag { run, text, other };
-    enum class NodeKind { run, text, runProperties, body, other };
+    enum class NodeKind {
+        run,
+        text,
+        runProperties,
+        body,
+        paragraph,
+        paragraphProperties,
+        fieldBegin,
+        fieldEnd,
+        textBox,
+        other
+    };
     struct Node {
         NodeKind kind = NodeKind::other;
         int index = -1;
+        qsizetype begin = 0;
+        int region = -1;          // the closed region the element is
+        bool inParagraph = false; // part of a paragraph's content (else of the body, a table, a cell)
     };
 
     bool startElement();
@@ -63,6 +79,9 @@ private:
     int m_skipDepth = 0;
     bool m_bodyEndsWithSectionProperties = false;
     qsizetype m_lastSectionPropertiesBegin = -1;
+    ClosedRegions m_closed{m_map.regions};
+    // Where the content of the paragraph just begun begins, until its first child says otherwise.
+    std::optional<qsizetype> m_paragraphContent;
 };
 
 std::optional<DocxTextMap> Walker::run()
@@ -89,6 +108,7 @@ std::optional<DocxTextMap> Walker::run()
     }
     if (m_reader.hasError() || !m_sawRoot)
         return std::nullopt;
+    m_closed.finish();
     finishText();
     return std::move(m_map);
 }
@@ -138,6 +158,8 @@ bool Walker::startElement()
     const std::optional<QStringView> word = wordName(qualifiedName);
     const Node parent = m_nodes.empty() ? Node() : m_nodes.back();
     Node node;
+    node.begin = tag.begin;
+    node.inParagraph = parent.inParagraph;
 
     // Where things are, whatever the text reader makes of them.
     if (parent.kind == NodeKind::run) {
@@ -152,6 +174,14 @@ bool Walker::startElement()
         m_bodyEndsWithSectionProperties = word == u"sectPr";
         if (m_bodyEndsWithSectionProperties)
             m_lastSectionPropertiesBegin = tag.begin;
+    }
+    if (parent.kind == NodeKind::paragraph && m_paragraphContent) {
+        if (word == u"pPr") {
+            node.kind = NodeKind::paragraphProperties;
+        } else {
+            m_closed.paragraphContent(*m_paragraphContent);
+            m_paragraphContent.reset();
+        }
     }
     if (word == u"commentRangeStart" || word == u"commentRangeEnd" || word == u"commentReference") {
         bool ok = false;
@@ -177,7 +207,27 @@ bool Walker::startElement()
             else if (inRun && name == u"noBreakHyphen")
                 append(u'-', {});
             m_open.push_back(name == u"r" ? Tag::run : name == u"t" ? Tag::text : Tag::other);
-            if (name == u"r") {
+            if (name == u"p") {
+                node.inParagraph = true;
+            } else if (name == u"body" || name == u"tbl" || name == u"tr" || name == u"tc" || name == u"txbxContent") {
+                node.inParagraph = false;
+            }
+            if (ClosedRegions::isClosedElement(name)) {
+                node.region = m_closed.openElement(tag.begin, parent.inParagraph);
+            } else if (name == u"p" && tag.kind == XmlTagScanner::Kind::start) {
+                // An empty <w:p/> has no content to put markers in.
+                node.kind = NodeKind::paragraph;
+                m_paragraphContent = tag.end;
+            } else if (name == u"fldChar" && parent.kind == NodeKind::run) {
+                const QString type = qualifiedName.first(qualifiedName.size() - name.size()) + u"fldCharType"_s;
+                const QStringView value = m_reader.attributes().value(type);
+                node.kind = value == u"begin" ? NodeKind::fieldBegin
+                            : value == u"end" ? NodeKind::fieldEnd
+                                              : NodeKind::other;
+                node.index = parent.index;
+            } else if (name == u"txbxContent") {
+                node.kind = NodeKind::textBox;
+            } else if (name == u"r") {
                 node.kind = NodeKind::run;
                 node.index = static_cast<int>(m_map.runs.size());
                 DocxTextMap::Run run;
@@ -192,6 +242,7 @@ bool Walker::startElement()
                 element.name = qualifiedName.toString();
                 element.begin = tag.begin;
                 element.run = parent.kind == NodeKind::run ? parent.index : -1;
+                element.region = m_closed.outermost();
                 m_map.elements.append(element);
             } else if (name == u"body") {
                 node.kind = NodeKind::body;
@@ -238,9 +289,28 @@ bool Walker::endElement()
     case NodeKind::body:
         m_map.bodyEndInsertion = m_bodyEndsWithSectionProperties ? m_lastSectionPropertiesBegin : begin;
         break;
+    case NodeKind::paragraph:
+    case NodeKind::paragraphProperties:
+        if (m_paragraphContent) {
+            // Content begins after the properties, or at the end of a paragraph without any.
+            m_closed.paragraphContent(node.kind == NodeKind::paragraph ? *m_paragraphContent : end);
+            m_paragraphContent.reset();
+        }
+        break;
+    case NodeKind::fieldBegin:
+        m_closed.fieldBegins(node.begin, node.index);
+        break;
+    case NodeKind::fieldEnd:
+        m_closed.fieldEnds(end, node.index);
+        break;
+    case NodeKind::textBox:
+        m_closed.textBoxEnds();
+        break;
     case NodeKind::other:
         break;
     }
+    if (node.region >= 0)
+        m_closed.closeElement(node.region, end);
     if (node.kind != NodeKind::runProperties && !m_nodes.empty() && m_nodes.back().kind == NodeKind::run)
         m_map.runs[m_nodes.back().index].contentEnd = end;
 

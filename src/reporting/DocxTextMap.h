@@ -14,7 +14,8 @@
 // that no w:t holds have no origin: a comment range cannot begin or end on them.
 //
 // Positions are UTF-16 indexes into the XML text it was built from; the element ranges let
-// the annotator split runs and insert markers there and nowhere else.
+// the annotator split runs and insert markers there and nowhere else, and the regions say what
+// markers must stay out of (ClosedRegions.h).
 struct DocxTextMap {
     struct Run {
         QString name; // the qualified name, "w:r"
@@ -31,8 +32,24 @@ struct DocxTextMap {
         QString name; // the qualified name, "w:t"
         qsizetype begin = 0;
         qsizetype end = 0;
-        QString text; // as read, entities resolved
-        int run = -1; // the run it is a direct child of; -1 when it is not in one
+        QString text;    // as read, entities resolved
+        int run = -1;    // the run it is a direct child of; -1 when it is not in one
+        int region = -1; // the outermost region it lies in; -1 for none
+    };
+    // A place for comment markers: at position between runs or elements (run -1), or between two
+    // children of a run (the run is split there, unless the place is at the start of its first
+    // child or the end of its last, which is before or after the whole run). Position -1: none.
+    struct Point {
+        qsizetype position = -1;
+        int run = -1;
+    };
+    // Markup that comment markers must stay out of: a range that would begin inside begins at
+    // before, one that would end inside ends at after; both lie outside every region, or are
+    // none when there is no such place (a field that never ends, a control around the body's last
+    // paragraphs).
+    struct Region {
+        Point before;
+        Point after;
     };
     struct Origin {
         int element = -1; // index into elements; -1 for a character no w:t holds
@@ -48,6 +65,7 @@ struct DocxTextMap {
     QList<Origin> origins; // one per character of text
     QList<Run> runs;
     QList<TextElement> elements;
+    QList<Region> regions;
     QString wordPrefix; // the prefix the root binds to the WordprocessingML namespace
     QString wordNamespace;
     int highestCommentId = -1;

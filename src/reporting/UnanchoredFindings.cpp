@@ -37,7 +37,14 @@ QString markup(const WordMarkup &word, const QString &heading, const std::option
     if (headingStyle)
         section += word.empty(u"pStyle", {{u"val", *headingStyle}});
     else
-        section += word.empty(u"keepNext") + word.empty(u"outlineLvl", {{u"val", QStringLiteral("0")}});
+        section += word.empty(u"keepNext");
+    // Legal templates often number their headings through the heading style ("5. Payment"):
+    // numbering id 0 takes the numbering off this paragraph (Word and LibreOffice both honour
+    // it), so the list is not taken for the next clause of the contract.
+    section += word.open(u"numPr") + word.empty(u"ilvl", {{u"val", QStringLiteral("0")}}) +
+               word.empty(u"numId", {{u"val", QStringLiteral("0")}}) + word.close(u"numPr");
+    if (!headingStyle)
+        section += word.empty(u"outlineLvl", {{u"val", QStringLiteral("0")}});
     section += word.close(u"pPr") + run(word, heading, !headingStyle, !headingStyle) + word.close(u"p");
     for (const QStringList &paragraphs : findings) {
         for (qsizetype i = 0; i < paragraphs.size(); ++i)

@@ -14,6 +14,7 @@ namespace UnanchoredFindings {
 
 // headingStyle: the id of the document's "heading 1" style; without one the heading is made
 // to look like one (bold, larger, outline level 1) so that it still shows in the navigation.
+// Either way it takes no number from a numbering the style has.
 QString markup(const WordMarkup &word, const QString &heading, const std::optional<QString> &headingStyle,
                const QList<QStringList> &findings);
 

@@ -58,6 +58,16 @@ QStringList strings(const QJsonValue &array)
     return result;
 }
 
+// The tracked changes LibreOffice read: "insertion Counsel 2024-05-06T07:08:00" each.
+QStringList changes(const QJsonObject &fodt)
+{
+    QStringList result;
+    for (const QJsonValue &change : fodt["changes"_L1].toArray())
+        result.append(change["type"_L1].toString() + u' ' + change["author"_L1].toString() + u' ' +
+                      change["date"_L1].toString());
+    return result;
+}
+
 class ContractAnnotatorTest : public ::testing::Test
 {
 protected:
@@ -67,7 +77,8 @@ protected:
     {
         s_dir = new QTemporaryDir;
         for (const QStringList &arguments :
-             {QStringList{path(u"contract.docx"_s)}, QStringList{path(u"reviewed.docx"_s), u"--comment"_s}}) {
+             {QStringList{path(u"contract.docx"_s)}, QStringList{path(u"reviewed.docx"_s), u"--comment"_s},
+              QStringList{path(u"constructs.docx"_s), u"--constructs"_s}}) {
             const ToolRun made = runPython(u"make_contract_docx.py"_s, arguments);
             ASSERT_TRUE(made.ok) << made.problem.toStdString();
         }
@@ -94,6 +105,24 @@ protected:
         const QJsonObject fodt = runScript(u"fodt_annotations.py"_s, converted, &problem);
         EXPECT_FALSE(fodt.isEmpty()) << problem.toStdString();
         return fodt;
+    }
+
+    // LibreOffice's plain text of the document: list numbers are written before their paragraphs.
+    static QStringList officeLines(const QString &docx)
+    {
+        const QTemporaryDir out;
+        QString problem;
+        const QStringList converted =
+            convertWithOffice({docx}, u"txt:Text (encoded):UTF8"_s, u"txt"_s, out.path(), &problem);
+        EXPECT_EQ(converted.size(), 1) << problem.toStdString();
+        if (converted.isEmpty())
+            return {};
+        QString text = readUtf8(converted[0]);
+        text.remove(QChar(0xFEFF));
+        QStringList lines;
+        for (const QString &line : text.split(u'\n'))
+            lines.append(line.trimmed());
+        return lines;
     }
 
     static QJsonObject inspect(const QString &docx)
@@ -289,6 +318,85 @@ TEST_F(ContractAnnotatorTest, copyOfADocxInAnotherEncoding)
                                               {u"粗体\n粗体：理由与建议"_s, u"收到发票后三十日内"_s}};
         EXPECT_EQ(anchors(flatOdf(copy)), expected);
     }
+}
+
+// The copy with the other author's tracked changes rejected in its word/document.xml, as Word
+// would: the insertions gone with what they hold, the deleted text back.
+QByteArray rejectingChanges(const QByteArray &docx)
+{
+    ZipPackage zip(docx);
+    QString xml = QString::fromUtf8(*zip.read(u"word/document.xml"_s, 1 << 24));
+    static const QRegularExpression insertion(u"<w:ins\\b[^>]*>.*?</w:ins>"_s,
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression deletion(u"</?w:del\\b[^>]*>"_s);
+    xml.remove(insertion).remove(deletion).replace(u"w:delText"_s, u"w:t"_s);
+    zip.write(u"word/document.xml"_s, xml.toUtf8());
+    return *zip.finish();
+}
+
+// A contract with content controls, fields and another author's tracked changes, its headings
+// numbered through their style. Every comment's marks stay outside those: LibreOffice keeps each
+// control's text, each field's result and the other author's changes with their author and date,
+// and shows each comment on its quote, widened to the whole control, field or change an edge of
+// the quote falls in; rejecting the changes keeps every comment. The heading of the findings not
+// found takes no number from the style.
+TEST_F(ContractAnnotatorTest, copyKeepsControlsFieldsAndOtherAuthorsChanges)
+{
+    const QString original = path(u"constructs.docx"_s);
+    const QString text = DocumentLoader().loadDocument(original).text;
+    ContractAnnotation request = annotation(text);
+    QFile file(original);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    request.originalDocx = file.readAll();
+    const QString block = u"第五条 乙方提供两年免费保修。\n保修期自验收合格之日起计算。\n"_s;
+    struct Case {
+        QString comment, quote, anchor; // anchor: what LibreOffice shows the comment on
+    };
+    const QList<Case> cases{
+        {u"控件结尾"_s, u"乙方：云帆信息技术有限公司"_s, u"乙方：云帆信息技术有限公司"_s},
+        {u"控件之内"_s, u"信息技术"_s, u"云帆信息技术有限公司"_s},
+        {u"控件开头"_s, u"England apply"_s, u"the laws of England apply"_s},
+        {u"段落控件"_s, u"两年免费保修"_s, block},
+        {u"引用结果"_s, u"按第四条"_s, u"按第四条"_s},
+        {u"简单域"_s, u"see Clause"_s, u"see Clause 7"_s},
+        {u"他人插入"_s, u"deliver all"_s, u"deliver all "_s},
+    };
+    QMap<QString, QString> expected;
+    for (const auto &[comment, quote, anchor] : cases) {
+        request.comments.append({text.indexOf(quote), quote.size(), {comment}});
+        expected.insert(comment, anchor);
+    }
+    request.unanchoredComments = {{u"第九条 保密条款缺失"_s}};
+    const AnnotatedContract annotated = ContractAnnotator::annotate(request);
+    const QString copy = write(u"constructs-commented.docx"_s, annotated);
+    EXPECT_EQ(DocumentLoader().loadDocument(copy).text, QString(text + u'\n' + heading + u"\n第九条 保密条款缺失"_s));
+
+    const QJsonObject before = flatOdf(original);
+    const QJsonObject after = flatOdf(copy);
+    const QStringList added{heading, u"第九条 保密条款缺失"_s};
+    EXPECT_EQ(strings(after["paragraphs"_L1]), strings(before["paragraphs"_L1]) + added);
+    QMap<QString, QString> shown = anchors(after);
+    for (QString &anchor : shown)
+        anchor.remove(u'\r'); // LibreOffice ends the first paragraph of a control around paragraphs with one
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(changes(before),
+              (QStringList{u"insertion Counsel 2024-05-06T07:08:00"_s, u"deletion Counsel 2024-05-06T07:08:00"_s}));
+    EXPECT_EQ(changes(after), changes(before));
+
+    const QJsonObject python = inspect(copy);
+    EXPECT_EQ(python["comments"_L1].toArray().size(), cases.size());
+    EXPECT_EQ(python["paragraphs"_L1].toArray().size(), inspect(original)["paragraphs"_L1].toArray().size() + 2);
+
+    const QString rejected = writeFile(*s_dir, u"constructs-rejected.docx"_s, rejectingChanges(annotated.docx));
+    const QJsonObject withoutChanges = flatOdf(rejected);
+    EXPECT_EQ(changes(withoutChanges), QStringList());
+    EXPECT_EQ(anchors(withoutChanges).keys(), expected.keys());
+
+    const QStringList numbered = officeLines(original);
+    ASSERT_TRUE(numbered.contains(u"1. 采购合同"_s) && numbered.contains(u"2. 付款"_s))
+        << numbered.join(u'|').toStdString();
+    const QStringList lines = officeLines(copy);
+    EXPECT_EQ(lines.mid(lines.indexOf(u"2. 付款"_s) + 1).filter(heading), QStringList{heading});
 }
 
 // A file that has comments of its own keeps them; the new ones get ids of their own and the

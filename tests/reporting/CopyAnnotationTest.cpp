@@ -7,6 +7,7 @@
 #include "reporting/ZipPackage.h"
 
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,68 @@ Annotated annotate(const QString &documentXml, const QString &contract, const QL
     return annotated;
 }
 
+// Where the marks of the comments the original does not have sit inside a content control, a
+// field (simple, or between a fldChar begin and its end) or a tracked change, or a range end
+// with its reference run outside a paragraph: one entry each.
+QStringList misplacedMarks(const QByteArray &annotatedXml, const QString &originalXml)
+{
+    static const QString word = u"http://schemas.openxmlformats.org/wordprocessingml/2006/main"_s;
+    static const QStringList closing{u"sdt"_s, u"fldSimple"_s, u"ins"_s, u"del"_s, u"moveTo"_s, u"moveFrom"_s};
+    static const QStringList marks{u"commentRangeStart"_s, u"commentRangeEnd"_s, u"commentReference"_s};
+    QXmlStreamReader reader(annotatedXml);
+    QStringList open; // the closing elements the reader is in
+    int fields = 0;
+    int paragraphs = 0;
+    QStringList found;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (reader.namespaceUri() != word)
+            continue;
+        const QString name = reader.name().toString();
+        if (name == "p"_L1) {
+            paragraphs += token == QXmlStreamReader::StartElement ? 1 : token == QXmlStreamReader::EndElement ? -1 : 0;
+        } else if (token == QXmlStreamReader::EndElement && closing.contains(name)) {
+            open.removeLast();
+        } else if (token == QXmlStreamReader::StartElement && closing.contains(name)) {
+            open.append(name);
+        } else if (token == QXmlStreamReader::StartElement && name == "fldChar"_L1) {
+            const QStringView type = reader.attributes().value(word, u"fldCharType"_s);
+            fields += type == "begin"_L1 ? 1 : type == "end"_L1 ? -1 : 0;
+        } else if (token == QXmlStreamReader::StartElement && marks.contains(name)) {
+            const QString id = reader.attributes().value(word, u"id"_s).toString();
+            if (originalXml.contains(u"id=\""_s + id + u'"'))
+                continue;
+            if (!open.isEmpty() || fields > 0)
+                found.append(name + u' ' + id + u" in "_s + (open.isEmpty() ? u"a field"_s : open.join(u'/')));
+            if (paragraphs == 0 && name != "commentRangeStart"_L1)
+                found.append(name + u' ' + id + u" outside a paragraph"_s);
+        }
+    }
+    return found;
+}
+
+// The range a comment on [from, to) is to have: its edges moved out to the edges of the closed
+// texts (controls, field results, revisions) they fall inside, until none is inside one.
+QString widened(const QString &contract, const QStringList &closedTexts, qsizetype from, qsizetype to)
+{
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QString &closed : closedTexts) {
+            const qsizetype begin = contract.indexOf(closed);
+            const qsizetype end = begin + closed.size();
+            if (from > begin && from < end) {
+                from = begin;
+                moved = true;
+            }
+            if (to > begin && to < end) {
+                to = end;
+                moved = true;
+            }
+        }
+    }
+    return contract.mid(from, to - from);
+}
+
 // The characters a range never begins or ends on: the line ends, the tabs between cells
 // and the hyphen of w:noBreakHyphen, which no w:t holds.
 bool isMarkupCharacter(QChar c)
@@ -93,12 +156,15 @@ bool isMarkupCharacter(QChar c)
 }
 
 // Every span of every body, one comment at a time: the text stays the application's and the
-// range holds the quote, less line ends at its edges.
+// range holds the quote, less line ends at its edges, widened to the whole of any content
+// control, field result or other author's revision an edge falls in; no mark is ever inside one.
 TEST(CopyAnnotation, everySpanAnchorsOnItsQuoteAndLeavesTheTextAlone)
 {
     for (const WordBody &body : wordBodies()) {
         SCOPED_TRACE(body.name);
         const QString contract = loaderText(body.xml.toUtf8());
+        for (const QString &closed : body.closedTexts)
+            ASSERT_EQ(contract.count(closed), 1) << closed.toStdString();
         for (qsizetype start = 0; start < contract.size(); ++start) {
             for (const qsizetype length : {1, 2, 3, 7, 20, 1000}) {
                 // A range holds whole characters: an edge inside a surrogate pair moves out of it.
@@ -125,11 +191,14 @@ TEST(CopyAnnotation, everySpanAnchorsOnItsQuoteAndLeavesTheTextAlone)
                     continue;
                 }
                 ASSERT_EQ(annotated.anchors.size(), 1) << start << "+" << length;
+                ASSERT_EQ(misplacedMarks(annotated.documentXml, body.xml), QStringList()) << start << "+" << length;
                 const QString anchor = annotated.anchors.first();
+                const QString whole = widened(contract, body.closedTexts, from, to);
                 if (first == 0 && last == quote.size())
-                    EXPECT_EQ(anchor, quote) << start << "+" << length;
+                    EXPECT_EQ(anchor, whole) << start << "+" << length;
                 else
-                    EXPECT_TRUE(quote.contains(anchor) && anchor.size() >= last - first)
+                    EXPECT_TRUE(whole.contains(anchor) &&
+                                anchor.contains(widened(contract, body.closedTexts, from + first, from + last)))
                         << start << "+" << length << " " << anchor.toStdString();
             }
         }
@@ -159,6 +228,36 @@ TEST(CopyAnnotation, overlappingNestedAndAdjacentRanges)
     const QList<QString> anchors = annotated.anchors.values();
     EXPECT_EQ(anchors,
               (QList<QString>{clause, clause, u"收到发票后三十日内"_s, u"后三十日内支付&货款\t（"_s, u"（含税）"_s}));
+}
+
+// A control around the last paragraphs of the body, or of a text box, has no paragraph after it
+// to end a range in (the text after a text box is another story): a quote inside it is listed at
+// the end instead, and one that begins before it anchors on the part before it.
+TEST(CopyAnnotation, aControlEndingTheBodyOrATextBoxHoldsNoRangeEnd)
+{
+    const QString control =
+        u"<w:sdt><w:sdtPr/><w:sdtContent><w:p><w:r><w:t>Signatures</w:t></w:r></w:p></w:sdtContent></w:sdt>"_s;
+    const QList<std::pair<const char *, QString>> bodies{
+        {"at the end of the body", wordDocument(u"<w:p><w:r><w:t>Intro</w:t></w:r></w:p>"_s + control)},
+        {"at the end of a text box",
+         wordDocument(u"<w:p><w:r><w:t>Intro</w:t></w:r><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\">"
+                      "<w:drawing><wp:anchor><a:graphic><a:graphicData><wps:wsp><wps:txbx><w:txbxContent>"_s +
+                      control +
+                      u"</w:txbxContent></wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing>"
+                      "</mc:Choice></mc:AlternateContent></w:r></w:p><w:p><w:r><w:t>after</w:t></w:r></w:p>"_s)},
+    };
+    for (const auto &[name, xml] : bodies) {
+        SCOPED_TRACE(name);
+        const QString contract = loaderText(xml.toUtf8());
+        const qsizetype inside = contract.indexOf(u"Signatures"_s);
+        ASSERT_GE(inside, 0);
+        const Annotated annotated =
+            annotate(xml, contract, {{inside, 4, {u"inside"_s}}, {2, inside + 2, {u"across"_s}}});
+        ASSERT_EQ(annotated.failure, AnnotationFailure::none);
+        EXPECT_EQ(annotated.text, QString(contract + u"\n未定位的问题\ninside"_s));
+        EXPECT_EQ(annotated.anchors.values(), QList<QString>{contract.mid(2, 3)});
+        EXPECT_EQ(misplacedMarks(annotated.documentXml, xml), QStringList());
+    }
 }
 
 TEST(CopyAnnotation, refusesFilesItCannotCopyFaithfully)

@@ -41,7 +41,51 @@ QList<WordBody> wordBodies()
                       "<w:fldChar w:fldCharType=\"end\"/></w:r><w:hyperlink w:anchor=\"x\"><w:r><w:t>link"
                       "</w:t></w:r></w:hyperlink><w:bookmarkStart w:id=\"0\" w:name=\"b\"/><w:r><w:t>tail</w:t>"
                       "</w:r><w:bookmarkEnd w:id=\"0\"/><w:commentRangeStart w:id=\"41\"/><w:r><w:t>noted</w:t>"
-                      "</w:r><w:commentRangeEnd w:id=\"41\"/><w:r><w:commentReference w:id=\"41\"/></w:r></w:p>"_s)},
+                      "</w:r><w:commentRangeEnd w:id=\"41\"/><w:r><w:commentReference w:id=\"41\"/></w:r></w:p>"_s),
+         {u"inserted"_s, u"7"_s}},
+        {"content controls in a paragraph, around paragraphs and in a cell",
+         wordDocument(
+             u"<w:p><w:r><w:t xml:space=\"preserve\">Buyer: </w:t></w:r><w:sdt><w:sdtPr><w:alias w:val=\"Buyer\"/>"
+             "<w:id w:val=\"11\"/><w:text/></w:sdtPr><w:sdtContent><w:r><w:t>Acme</w:t></w:r><w:r><w:rPr><w:b/>"
+             "</w:rPr><w:t xml:space=\"preserve\"> Holdings</w:t></w:r></w:sdtContent></w:sdt><w:r><w:t "
+             "xml:space=\"preserve\"> agrees under </w:t></w:r><w:sdt><w:sdtPr><w:id w:val=\"12\"/></w:sdtPr>"
+             "<w:sdtEndPr/><w:sdtContent><w:r><w:t>English</w:t></w:r></w:sdtContent></w:sdt></w:p><w:sdt><w:sdtPr>"
+             "<w:id w:val=\"13\"/></w:sdtPr><w:sdtContent><w:p><w:pPr><w:jc w:val=\"left\"/></w:pPr><w:r><w:t>"
+             "Clause one</w:t></w:r></w:p><w:p><w:r><w:t>Clause two</w:t></w:r></w:p></w:sdtContent></w:sdt><w:p>"
+             "<w:pPr><w:jc w:val=\"left\"/></w:pPr><w:r><w:t>after</w:t></w:r></w:p><w:tbl><w:tblPr/><w:tblGrid>"
+             "<w:gridCol/><w:gridCol/></w:tblGrid><w:tr><w:tc><w:sdt><w:sdtPr><w:id w:val=\"14\"/></w:sdtPr>"
+             "<w:sdtContent><w:p><w:r><w:t>cell a</w:t></w:r></w:p></w:sdtContent></w:sdt></w:tc><w:tc><w:p><w:r>"
+             "<w:t>cell b</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p><w:r><w:t>end</w:t></w:r></w:p>"_s),
+         {u"Acme Holdings"_s, u"English"_s, u"Clause one\nClause two\n"_s, u"cell a\t"_s}},
+        {"fields: across paragraphs, sharing runs, simple",
+         wordDocument(
+             u"<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> TOC "
+             "\\o \"1-3\" </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>Contents "
+             "line one</w:t></w:r></w:p><w:p><w:r><w:t>Contents line two</w:t></w:r><w:r><w:fldChar "
+             "w:fldCharType=\"end\"/></w:r></w:p><w:p><w:bookmarkStart w:id=\"1\" w:name=\"_Ref1\"/><w:r><w:t>"
+             "Payment terms</w:t></w:r><w:bookmarkEnd w:id=\"1\"/></w:p><w:p><w:r><w:t xml:space=\"preserve\">as in "
+             "</w:t><w:fldChar w:fldCharType=\"begin\"/><w:instrText xml:space=\"preserve\"> REF _Ref1 \\h "
+             "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>Section</w:t></w:r>"
+             "<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\"> 4.1</w:t><w:fldChar w:fldCharType=\"end\"/>"
+             "<w:t xml:space=\"preserve\"> above, see page </w:t></w:r><w:fldSimple w:instr=\" PAGE \"><w:r><w:t>9"
+             "</w:t></w:r></w:fldSimple><w:r><w:t>.</w:t></w:r></w:p>"_s),
+         {u"Contents line one\nContents line two"_s, u"Section 4.1"_s, u"9"_s}},
+        {"another author's revisions, one holding the start of a field",
+         wordDocument(
+             u"<w:p><w:r><w:t xml:space=\"preserve\">The fee is </w:t></w:r><w:ins w:id=\"31\" w:author=\"Counsel\" "
+             "w:date=\"2024-05-06T07:08:00Z\"><w:r><w:t xml:space=\"preserve\">not </w:t></w:r><w:r><w:rPr><w:b/>"
+             "</w:rPr><w:t>refundable</w:t></w:r></w:ins><w:del w:id=\"32\" w:author=\"Counsel\" "
+             "w:date=\"2024-05-06T07:08:00Z\"><w:r><w:delText xml:space=\"preserve\"> at all</w:delText></w:r>"
+             "</w:del><w:r><w:t xml:space=\"preserve\"> in any case</w:t></w:r><w:moveTo w:id=\"33\" "
+             "w:author=\"Counsel\" w:date=\"2024-05-06T07:08:00Z\"><w:r><w:t>, on request</w:t></w:r></w:moveTo>"
+             "<w:r><w:t>.</w:t></w:r></w:p><w:p><w:moveFrom w:id=\"34\" w:author=\"Counsel\" "
+             "w:date=\"2024-05-06T07:08:00Z\"><w:r><w:t>, on request</w:t></w:r></w:moveFrom><w:r><w:t "
+             "xml:space=\"preserve\">Page </w:t></w:r><w:ins w:id=\"35\" w:author=\"Counsel\" "
+             "w:date=\"2024-05-06T07:08:00Z\"><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> "
+             "PAGE </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>12</w:t></w:r>"
+             "</w:ins><w:r><w:t>3</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:r><w:t xml:space="
+             "\"preserve\"> of it</w:t></w:r></w:p>"_s),
+         {u"not refundable"_s, u", on request"_s, u"123"_s}},
         {"compatibility fallback and a text box",
          wordDocument(u"<w:p><w:r><w:t>box:</w:t></w:r><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\">"
                       "<w:drawing><wp:anchor><a:graphic><a:graphicData><wps:wsp><wps:txbx><w:txbxContent><w:p>"

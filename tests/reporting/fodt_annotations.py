@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """What LibreOffice made of a document, from its flat ODF (fodt) export: the body's
-paragraphs as text, and each annotation with its author, content and the body text it is
-anchored on (between office:annotation and the office:annotation-end of the same name).
-Prints JSON. Paragraphs are joined with a line feed in anchors that cross them."""
+paragraphs as text (a reference field as the text it shows), each annotation with its author,
+content and the body text it is anchored on (between office:annotation and the
+office:annotation-end of the same name), and the tracked changes with their kind, author and
+date. Prints JSON. Paragraphs are joined with a line feed in anchors that cross them."""
 import json
 import sys
 import xml.etree.ElementTree as ET
@@ -65,7 +66,7 @@ class Walker:
                 self.add("\t")
             elif tag == q("text", "line-break"):
                 self.add("\n")
-            elif tag in (q("text", "number"), q("text", "note"), q("text", "bookmark-ref")):
+            elif tag in (q("text", "number"), q("text", "note")):
                 pass
             else:
                 self.inline(child)
@@ -85,6 +86,23 @@ class Walker:
                 self.block(child)
 
 
+def tracked_changes(body):
+    changes = []
+    for region in body.iter(q("text", "changed-region")):
+        for change in region:
+            info = change.find("office:change-info", NS)
+            if info is None:
+                continue
+            creator = info.find("dc:creator", NS)
+            date = info.find("dc:date", NS)
+            changes.append({
+                "type": change.tag.split("}")[1],
+                "author": creator.text if creator is not None else "",
+                "date": date.text if date is not None else "",
+            })
+    return changes
+
+
 def main():
     root = ET.parse(sys.argv[1]).getroot()
     body = root.find("office:body/office:text", NS)
@@ -97,7 +115,8 @@ def main():
         entry["anchor"] = flat[entry["start"]:end] if end is not None else None
         del entry["start"]
         annotations.append(entry)
-    json.dump({"paragraphs": walker.paragraphs, "annotations": annotations}, sys.stdout, ensure_ascii=False)
+    json.dump({"paragraphs": walker.paragraphs, "annotations": annotations, "changes": tracked_changes(body)},
+              sys.stdout, ensure_ascii=False)
 
 
 main()

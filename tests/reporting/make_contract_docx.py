@@ -3,13 +3,18 @@
 runs of different formatting (bold and italic in the middle), an English clause split the same
 way, a table, an automatically numbered list. With --comment the file also carries a comment of
 its own reviewer, anchored on a phrase of the last paragraph, as Word stores one.
-Usage: make_contract_docx.py OUT.docx [--comment]"""
+
+With --constructs it writes another contract instead, made of what comment marks must stay out
+of: content controls (a plain-text one and a rich-text one inside paragraphs, one around whole
+paragraphs), fields (a REF field and a simple one showing a bookmarked clause's number), another
+author's tracked insertion and deletion; its headings are numbered through the style "Heading 1".
+Usage: make_contract_docx.py OUT.docx [--comment | --constructs]"""
 import sys
 import zipfile
 
 import docx
-from docx.oxml import OxmlElement
-from docx.oxml.ns import qn
+from docx.oxml import OxmlElement, parse_xml
+from docx.oxml.ns import nsdecls, qn
 
 
 def build(path, with_comment):
@@ -79,4 +84,88 @@ def add_comments_part(path):
         archive.writestr("word/comments.xml", comments)
 
 
-build(sys.argv[1], "--comment" in sys.argv[2:])
+W = nsdecls("w")
+CHANGE = 'w:author="Counsel" w:date="2024-05-06T07:08:00Z"'
+
+
+def run(text, bold=False):
+    properties = "<w:rPr><w:b/></w:rPr>" if bold else ""
+    return '<w:r>%s<w:t xml:space="preserve">%s</w:t></w:r>' % (properties, text)
+
+
+def control(content, number, kind=""):
+    """A content control (w:sdt) around content: runs or paragraphs."""
+    return ('<w:sdt %s><w:sdtPr><w:alias w:val="Field %d"/><w:tag w:val="field%d"/><w:id w:val="%d"/>%s</w:sdtPr>'
+            '<w:sdtContent>%s</w:sdtContent></w:sdt>' % (W, number, number, 7000 + number, kind, content))
+
+
+def append(paragraph, xml):
+    paragraph._p.append(parse_xml(xml))
+
+
+def number_headings(document):
+    """Heading 1 numbered "1.", "2." … through its style, as legal templates do."""
+    numbering = document.part.numbering_part.element
+    abstract = parse_xml(
+        '<w:abstractNum %s w:abstractNumId="90"><w:multiLevelType w:val="multilevel"/><w:lvl w:ilvl="0">'
+        '<w:start w:val="1"/><w:numFmt w:val="decimal"/><w:pStyle w:val="Heading1"/><w:lvlText w:val="%%1."/>'
+        '<w:lvlJc w:val="left"/></w:lvl></w:abstractNum>' % W)
+    first_num = numbering.find(qn("w:num"))
+    if first_num is not None:
+        first_num.addprevious(abstract)
+    else:
+        numbering.append(abstract)
+    numbering.append(parse_xml('<w:num %s w:numId="90"><w:abstractNumId w:val="90"/></w:num>' % W))
+    numPr = document.styles["Heading 1"].element.get_or_add_pPr().get_or_add_numPr()
+    numPr.get_or_add_ilvl().val = 0
+    numPr.get_or_add_numId().val = 90
+
+
+def build_constructs(path):
+    document = docx.Document()
+    document.core_properties.title = "采购合同"
+    number_headings(document)
+    document.add_heading("采购合同", level=1)
+    party = document.add_paragraph("乙方：")
+    append(party, control(run("云帆信息") + run("技术有限公司", bold=True), 1, "<w:text/>"))
+    party.add_run("，统一社会信用代码见附件。")
+    law = document.add_paragraph("Governing law: ")
+    append(law, control(run("the laws of ") + run("England", bold=True), 2))
+    law.add_run(" apply.")
+    after_block = document.add_paragraph("第六条 争议提交仲裁。")
+    after_block._p.addprevious(parse_xml(control(
+        '<w:p>%s</w:p><w:p>%s</w:p>' % (run("第五条 乙方提供两年免费保修。"), run("保修期自验收合格之日起计算。")), 3)))
+    document.add_heading("付款", level=1)
+    clause = document.add_paragraph()
+    append(clause, '<w:bookmarkStart %s w:id="90" w:name="_Ref90"/>' % W)
+    clause.add_run("第四条")
+    append(clause, '<w:bookmarkEnd %s w:id="90"/>' % W)
+    clause.add_run(" 甲方应于验收后付款。")
+    english = document.add_paragraph()
+    append(english, '<w:bookmarkStart %s w:id="91" w:name="_Ref91"/>' % W)
+    english.add_run("Clause 7")
+    append(english, '<w:bookmarkEnd %s w:id="91"/>' % W)
+    english.add_run(". The Supplier shall deliver ")
+    append(english, '<w:ins %s w:id="92" %s>%s</w:ins>' % (W, CHANGE, run("all ")))
+    english.add_run("the goods")
+    append(english, '<w:del %s w:id="93" %s><w:r><w:delText xml:space="preserve"> promptly</w:delText></w:r></w:del>'
+           % (W, CHANGE))
+    english.add_run(" within 30 days.")
+    late = document.add_paragraph("逾期付款的，按")
+    for xml in ('<w:r %s><w:fldChar w:fldCharType="begin"/></w:r>' % W,
+                '<w:r %s><w:instrText xml:space="preserve"> REF _Ref90 \\h </w:instrText></w:r>' % W,
+                '<w:r %s><w:fldChar w:fldCharType="separate"/></w:r>' % W,
+                '<w:r %s><w:t>第四条</w:t></w:r>' % W,
+                '<w:r %s><w:fldChar w:fldCharType="end"/></w:r>' % W):
+        append(late, xml)
+    late.add_run("的约定处理。")
+    see = document.add_paragraph("Delivery terms: see ")
+    append(see, '<w:fldSimple %s w:instr=" REF _Ref91 \\h ">%s</w:fldSimple>' % (W, run("Clause 7")))
+    see.add_run(" of this contract.")
+    document.save(path)
+
+
+if "--constructs" in sys.argv[2:]:
+    build_constructs(sys.argv[1])
+else:
+    build(sys.argv[1], "--comment" in sys.argv[2:])
