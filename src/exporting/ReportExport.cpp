@@ -24,6 +24,19 @@ QString cell(QString text)
     return text.trimmed();
 }
 
+// A markdown table: the header row, the rule, and one line per row, every cell escaped.
+QString markdownTable(const QStringList &header, const QList<QStringList> &rows)
+{
+    QString table = u"| "_s + header.join(u" | "_s) + u" |\n|"_s + QString(u"---|"_s).repeated(header.size()) + u'\n';
+    for (const QStringList &row : rows) {
+        QStringList escaped;
+        for (const QString &text : row)
+            escaped.append(cell(text));
+        table += u"| "_s + escaped.join(u" | "_s) + u" |\n"_s;
+    }
+    return table;
+}
+
 QString whereText(const FindingRow &row, bool hasContract)
 {
     return hasContract ? FindingTexts::status(row.location.status) : FindingTexts::statusWithoutContract();
@@ -87,49 +100,33 @@ QString findingsTable(const QList<FindingRow> &rows)
 {
     if (rows.isEmpty())
         return L::text(u"审核结果中没有可列出的问题表格。"_s, u"The audits hold no table of findings to list."_s);
-    const QStringList header = {
-        L::text(u"等级"_s, u"Level"_s),     L::text(u"审核"_s, u"Audit"_s),           L::text(u"类型"_s, u"Type"_s),
-        L::text(u"原文"_s, u"Quote"_s),     L::text(u"原文位置"_s, u"In contract"_s), L::text(u"理由"_s, u"Reason"_s),
-        L::text(u"建议"_s, u"Suggestion"_s)};
-    QString table = u"| "_s + header.join(u" | "_s) + u" |\n|"_s + QString(u"---|"_s).repeated(header.size()) + u'\n';
+    QList<QStringList> cells;
     for (const FindingRow &row : rows) {
         const Finding &f = row.finding;
-        const QStringList cells = {FindingTexts::level(f.level),
-                                   FindingTexts::stage(f.stage),
-                                   f.type,
-                                   f.quoteCell,
-                                   whereText(row, true),
-                                   f.reason,
-                                   f.suggestion};
-        QStringList escaped;
-        for (const QString &text : cells)
-            escaped.append(cell(text));
-        table += u"| "_s + escaped.join(u" | "_s) + u" |\n"_s;
+        cells.append({FindingTexts::level(f.level), FindingTexts::stage(f.stage), f.type, f.quoteCell,
+                      whereText(row, true), f.reason, f.suggestion});
     }
-    return table;
+    return markdownTable({L::text(u"等级"_s, u"Level"_s), L::text(u"审核"_s, u"Audit"_s), L::text(u"类型"_s, u"Type"_s),
+                          L::text(u"原文"_s, u"Quote"_s), L::text(u"原文位置"_s, u"In contract"_s),
+                          L::text(u"理由"_s, u"Reason"_s), L::text(u"建议"_s, u"Suggestion"_s)},
+                         cells);
 }
 
 QString amendmentsTable(const QList<Amendment> &amendments)
 {
-    const QStringList header = {L::text(u"审核"_s, u"Audit"_s), L::text(u"序号"_s, u"No."_s),
-                                L::text(u"状态"_s, u"State"_s), L::text(u"原文"_s, u"Before"_s),
-                                L::text(u"修改为"_s, u"After"_s)};
-    QString table = u"| "_s + header.join(u" | "_s) + u" |\n|"_s + QString(u"---|"_s).repeated(header.size()) + u'\n';
+    QList<QStringList> cells;
     for (const Amendment &amendment : amendments) {
         QString audit = amendment.audit;
         for (const AuditStage stage : {AuditStage::foundation, AuditStage::business, AuditStage::legal}) {
             if (AmendmentsViewModel::auditKey(stage) == amendment.audit)
                 audit = FindingTexts::stage(stage);
         }
-        const QStringList cells = {audit, QString::number(amendment.findingNumber),
-                                   FindingTexts::amendmentState(amendment.state), amendment.original,
-                                   amendment.replacement};
-        QStringList escaped;
-        for (const QString &text : cells)
-            escaped.append(cell(text));
-        table += u"| "_s + escaped.join(u" | "_s) + u" |\n"_s;
+        cells.append({audit, QString::number(amendment.findingNumber), FindingTexts::amendmentState(amendment.state),
+                      amendment.original, amendment.replacement});
     }
-    return table;
+    return markdownTable({L::text(u"审核"_s, u"Audit"_s), L::text(u"序号"_s, u"No."_s), L::text(u"状态"_s, u"State"_s),
+                          L::text(u"原文"_s, u"Before"_s), L::text(u"修改为"_s, u"After"_s)},
+                         cells);
 }
 
 ReportContent content(const ExportSource &source, const QList<FindingRow> &rows)

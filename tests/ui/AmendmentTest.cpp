@@ -1,7 +1,6 @@
 #include "UiTestSupport.h"
 
 #include "findingsview/FindingsTableModel.h"
-#include "persistence/HistoryStore.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -61,10 +60,7 @@ public:
 // passage is not in the contract cannot be amended.
 TEST_F(AmendmentTest, aFindingIsAmendedByHandAcceptedAndKept)
 {
-    view.reset();
-    models.reset();
-    state = start({reviewWithTwoFindings()});
-    build();
+    restartWith({reviewWithTwoFindings()});
     QTableView *table = openFindings();
     ASSERT_NE(table, nullptr);
     clickRow(table, 0);
@@ -114,14 +110,7 @@ TEST_F(AmendmentTest, aFindingIsAmendedByHandAcceptedAndKept)
     EXPECT_EQ(find<QLabel>(u"amendmentChange"_s)->accessibleName(), u"合同中未找到此条原文，无法修改。"_s);
 
     // Quit once it is on disk, and start again over what the file holds.
-    ASSERT_TRUE(waitUntil([&] { return TempHome::readFile(historyPath()).contains("三十日内"); }));
-    HistoryStore file(historyPath());
-    const std::optional<QList<HistoryRecord>> stored = QCoro::waitFor(file.load());
-    ASSERT_TRUE(stored);
-    view.reset();
-    models.reset();
-    state = start(*stored);
-    build();
+    ASSERT_TRUE(restartOverStoredHistory("三十日内"));
     table = openFindings();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(rowState(table, 0), u"已接受"_s);
@@ -136,10 +125,7 @@ TEST_F(AmendmentTest, theModelDraftsAmendmentsForTheListedFindings)
 {
     HistoryRecord record = reviewWithTwoFindings();
     record.reviewResult->reviewPosition = u"作为乙方（供应商）"_s;
-    view.reset();
-    models.reset();
-    state = start({record});
-    build();
+    restartWith({record});
     QTableView *table = openFindings();
     ASSERT_NE(table, nullptr);
 

@@ -5,7 +5,6 @@
 #include "support/FullFilesystem.h"
 
 #include "exporting/ReportExporter.h"
-#include "persistence/HistoryStore.h"
 #include "reporting/DocxRiskDots.h"
 #include "reporting/ReportColours.h"
 #include "results/ExportPanel.h"
@@ -263,15 +262,7 @@ TEST_F(ExportTest, aReportOfAnEntryFromTheHistoryEqualsTheOneMadeInTheSession)
     EXPECT_TRUE(QString::fromUtf8(inSession).contains(u"审核立场：作为甲方（采购方）"_s)) << inSession.toStdString();
 
     // Quit once the entry is on disk, and start again over what the file holds.
-    ASSERT_TRUE(
-        waitUntil([&] { return TempHome::readFile(historyPath()).contains(RecordJson::uuidString(made).toUtf8()); }));
-    HistoryStore file(historyPath());
-    const std::optional<QList<HistoryRecord>> stored = QCoro::waitFor(file.load());
-    ASSERT_TRUE(stored);
-    view.reset();
-    models.reset();
-    state = start(*stored);
-    build();
+    ASSERT_TRUE(restartOverStoredHistory(RecordJson::uuidString(made).toUtf8()));
     ASSERT_TRUE(waitUntil([&] { return model().status().result() && model().status().result()->id == made; }));
     view->workspace()->setSelectedTab(WorkspaceTab::results);
     EXPECT_EQ(TempHome::readFile(exportThroughDialog(u"exportMarkdownAction"_s, u"history.md"_s)), inSession);
@@ -284,10 +275,7 @@ TEST_F(ExportTest, theReportsListTheAmendments)
     amended.reviewResult->amendments =
         QList<Amendment>{{u"business"_s, 1, 20, u"甲方应在验收合格后付款"_s, u"甲方应在验收合格后三十日内付款"_s,
                           Amendment::State::accepted}};
-    view.reset();
-    models.reset();
-    state = start({amended});
-    build();
+    restartWith({amended});
     ASSERT_TRUE(waitUntil([&] { return model().status().result() != nullptr; }));
     const QString path = out + u"/amended.md"_s;
     models->exports().start(ExportFormat::markdown, path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "persistence/HistoryStore.h"
 #include "rendering/BundledScripts.h"
 #include "rendering/WebPageEnvironment.h"
 #include "submission/ReviewSubmissionView.h"
@@ -68,6 +69,29 @@ public:
         view = std::make_unique<HistoryShellView>(*state, *models, environment);
         view->resize(1100, 760);
         view->show();
+    }
+
+    // Quits the window and its state, and starts them again over a history that holds `records`.
+    void restartWith(const QList<HistoryRecord> &records)
+    {
+        view.reset();
+        models.reset();
+        state = start(records);
+        build();
+    }
+
+    // Quits once the history file holds `marker` (a change has been saved), and starts again over
+    // what the file holds, as a person's next launch does.
+    bool restartOverStoredHistory(const QByteArray &marker)
+    {
+        if (!waitUntil([&] { return TempHome::readFile(historyPath()).contains(marker); }))
+            return false;
+        HistoryStore file(historyPath());
+        const std::optional<QList<HistoryRecord>> stored = QCoro::waitFor(file.load());
+        if (!stored)
+            return false;
+        restartWith(*stored);
+        return true;
     }
 
     template <typename T = QWidget> T *find(const QString &name) const
