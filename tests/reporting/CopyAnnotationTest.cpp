@@ -205,6 +205,61 @@ TEST(CopyAnnotation, everySpanAnchorsOnItsQuoteAndLeavesTheTextAlone)
     }
 }
 
+// What the user's body holds besides its text, in order: every content control's properties,
+// field instruction, field character and simple field, every revision's start tag (author, date)
+// and deleted text, every table's grid and cell properties, and the marks of the file's own comments.
+QStringList constructsOf(const QString &documentXml)
+{
+    static const QRegularExpression construct(
+        u"<(\\w+:)?sdtPr>.*?</(\\w+:)?sdtPr>|<(\\w+:)?instrText\\b[^>]*>.*?</(\\w+:)?instrText>|"
+        "<(\\w+:)?fldChar\\b[^>]*/>|<(\\w+:)?fldSimple\\b[^>]*>|<(\\w+:)?(ins|del|moveTo|moveFrom)\\b[^>/]*>|"
+        "<(\\w+:)?delText\\b[^>]*>.*?</(\\w+:)?delText>|<(\\w+:)?tblGrid>.*?</(\\w+:)?tblGrid>|"
+        "<(\\w+:)?tcPr>.*?</(\\w+:)?tcPr>"_s,
+        QRegularExpression::DotMatchesEverythingOption);
+    QStringList found;
+    for (QRegularExpressionMatchIterator it = construct.globalMatch(documentXml); it.hasNext();)
+        found.append(it.next().captured());
+    return found;
+}
+
+QStringList ownCommentMarks(const QString &annotatedXml, const QString &originalXml)
+{
+    static const QRegularExpression mark(
+        u"<(\\w+:)?comment(RangeStart|RangeEnd|Reference)\\b[^>]*\\bid=\"(\\d+)\"[^>]*/>"_s);
+    QStringList found;
+    for (QRegularExpressionMatchIterator it = mark.globalMatch(annotatedXml); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (originalXml.contains(match.captured()))
+            found.append(match.captured());
+    }
+    return found;
+}
+
+// Content controls, fields, table cells and another author's insertions, deletions and comments
+// come through the copy exactly as the user's file has them, wherever the comments fall.
+TEST(CopyAnnotation, theUsersConstructsAreKeptExactly)
+{
+    QString seen;
+    for (const WordBody &body : wordBodies()) {
+        SCOPED_TRACE(body.name);
+        const QString contract = loaderText(body.xml.toUtf8());
+        const QStringList constructs = constructsOf(body.xml);
+        const QStringList comments = ownCommentMarks(body.xml, body.xml);
+        seen += constructs.join(QString()) + comments.join(QString());
+        for (qsizetype start = 0; start < contract.size(); start += 3) {
+            const Annotated annotated = annotate(body.xml, contract, {{start, 7, {u"c"_s}}, {start / 2, 2, {u"d"_s}}});
+            ASSERT_EQ(annotated.failure, AnnotationFailure::none);
+            const QString copy = QString::fromUtf8(annotated.documentXml);
+            ASSERT_EQ(constructsOf(copy), constructs) << start;
+            ASSERT_EQ(ownCommentMarks(copy, body.xml), comments) << start;
+        }
+    }
+    // The bodies hold every kind of construct this is about.
+    for (const QString &kind : {u"sdtPr>"_s, u"fldChar "_s, u"instrText"_s, u"fldSimple "_s, u":ins "_s, u":del "_s,
+                                u"delText"_s, u"tcPr>"_s, u"commentRangeStart"_s, u"commentReference"_s})
+        EXPECT_TRUE(seen.contains(kind)) << kind.toStdString();
+}
+
 // Two findings quoting the same clause, one inside it, one overlapping its end and one right
 // after it: each range holds exactly its own quote.
 TEST(CopyAnnotation, overlappingNestedAndAdjacentRanges)
