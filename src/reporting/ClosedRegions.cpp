@@ -5,11 +5,20 @@ bool ClosedRegions::isClosedElement(QStringView localName)
     return localName == u"sdt" || localName == u"fldSimple" || localName == u"ins" || localName == u"moveTo";
 }
 
-int ClosedRegions::open(Guarded before)
+unsigned ClosedRegions::enclosing() const
+{
+    unsigned flags = 0;
+    for (int region : m_open)
+        flags |= m_kinds[region];
+    return flags;
+}
+
+int ClosedRegions::open(Guarded before, unsigned kind)
 {
     const int region = static_cast<int>(m_before.size());
     m_before.append(before);
     m_after.append(Guarded());
+    m_kinds.append(kind);
     m_open.append(region);
     return region;
 }
@@ -20,9 +29,12 @@ void ClosedRegions::close(int region)
     m_open.removeAt(m_open.lastIndexOf(region));
 }
 
-int ClosedRegions::openElement(qsizetype tagBegin, bool inParagraph)
+int ClosedRegions::openElement(QStringView localName, qsizetype tagBegin, bool inParagraph)
 {
-    const int region = open({{tagBegin, -1}, outermost()});
+    const unsigned kind = localName == u"sdt"         ? DocxTextMap::inControl
+                          : localName == u"fldSimple" ? DocxTextMap::inField
+                                                      : DocxTextMap::inRevision;
+    const int region = open({{tagBegin, -1}, outermost()}, kind);
     if (!inParagraph)
         m_blocks.insert(region);
     return region;
@@ -39,7 +51,7 @@ void ClosedRegions::closeElement(int region, qsizetype tagEnd)
 
 void ClosedRegions::fieldBegins(qsizetype begin, int run)
 {
-    m_fields.append(open({{begin, run}, outermost()}));
+    m_fields.append(open({{begin, run}, outermost()}, DocxTextMap::inField));
 }
 
 void ClosedRegions::fieldEnds(qsizetype end, int run)

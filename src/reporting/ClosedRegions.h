@@ -31,10 +31,12 @@ public:
 
     // The region that opened first of those open now; -1 for none.
     int outermost() const { return m_open.isEmpty() ? -1 : m_open.first(); }
+    // The kinds of the regions open now (DocxTextMap::Enclosure flags).
+    unsigned enclosing() const;
 
-    // A closed element whose start tag begins at tagBegin; inParagraph: it is part of a
-    // paragraph's content, not a block of its own. Returns the region.
-    int openElement(qsizetype tagBegin, bool inParagraph);
+    // A closed element (isClosedElement) whose start tag begins at tagBegin; inParagraph: it is
+    // part of a paragraph's content, not a block of its own. Returns the region.
+    int openElement(QStringView localName, qsizetype tagBegin, bool inParagraph);
     void closeElement(int region, qsizetype tagEnd);
     // The w:fldChar of type "begin" that starts a field begins at begin, the one of type "end"
     // that ends the innermost field open ends at end; each is a child of the run given.
@@ -58,13 +60,14 @@ private:
         int region = -1;
     };
 
-    int open(Guarded before);
+    int open(Guarded before, unsigned kind);
     void close(int region);
     static void resolve(QList<Guarded> &places);
 
     QList<DocxTextMap::Region> &m_regions;
     QList<Guarded> m_before; // one per region
     QList<Guarded> m_after;
+    QList<unsigned> m_kinds; // one per region: its DocxTextMap::Enclosure flag
     QList<int> m_open;   // in the order they opened
     QList<int> m_fields; // the complex fields open, innermost last
     QSet<int> m_blocks;  // the regions around whole paragraphs

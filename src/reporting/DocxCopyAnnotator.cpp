@@ -60,21 +60,30 @@ std::optional<CommentsPart> findComments(const ZipPackage &zip, const DocxPackag
 
 } // namespace
 
+std::optional<Body> readBody(const ZipPackage &zip)
+{
+    const std::optional<QString> name = zip.locate(documentPart);
+    std::optional<XmlPart> document = DocxPackageEdits::decode(zip.read(documentPart, maxPartSize));
+    if (!name || !document)
+        return std::nullopt;
+    std::optional<DocxTextMap> map = DocxTextMap::build(document->text);
+    if (!map || map->wordNamespace != OoxmlNames::wordNamespace)
+        return std::nullopt;
+    return Body{*name, std::move(*document), std::move(*map)};
+}
+
 AnnotatedContract annotate(const ContractAnnotation &annotation)
 {
     ZipPackage zip(*annotation.originalDocx);
     if (!zip.isOpen())
         return failed(AnnotationFailure::unreadableOriginal);
-    const std::optional<QString> documentName = zip.locate(documentPart);
-    const std::optional<XmlPart> document = DocxPackageEdits::decode(zip.read(documentPart, maxPartSize));
+    const std::optional<Body> body = readBody(zip);
     const std::optional<XmlPart> contentTypes = DocxPackageEdits::decode(zip.read(contentTypesPart, maxPartSize));
-    if (!documentName || !document || !contentTypes)
+    if (!body || !contentTypes)
         return failed(AnnotationFailure::unreadableOriginal);
-    const std::optional<DocxTextMap> map = DocxTextMap::build(document->text);
-    // Strict OOXML names its relationships differently; such files are rare and get a new document.
-    if (!map || map->wordNamespace != OoxmlNames::wordNamespace)
-        return failed(AnnotationFailure::unreadableOriginal);
-    if (map->text != annotation.contractText)
+    const DocxTextMap &map = body->map;
+    const XmlPart &document = body->xml;
+    if (map.text != annotation.contractText)
         return failed(AnnotationFailure::originalTextDiffers);
 
     const std::optional<QString> relationshipsName = zip.locate(relationshipsPart);
@@ -95,10 +104,10 @@ AnnotatedContract annotate(const ContractAnnotation &annotation)
     QList<CommentSpans::Request> requests;
     for (const ContractComment &comment : annotation.comments)
         requests.append({comment.start, comment.length});
-    DocumentXmlAnnotator annotator(document->text, *map);
+    DocumentXmlAnnotator annotator(document.text, map);
     const CommentSpans::Plan plan =
-        CommentSpans::plan(requests, map->text, [&annotator](qsizetype at) { return annotator.isAnchorable(at); });
-    const int firstId = std::max(map->highestCommentId, comments->contents ? comments->contents->highestId : -1) + 1;
+        CommentSpans::plan(requests, map.text, [&annotator](qsizetype at) { return annotator.isAnchorable(at); });
+    const int firstId = std::max(map.highestCommentId, comments->contents ? comments->contents->highestId : -1) + 1;
     const WordMarkup commentsWord(comments->contents ? comments->contents->prefix : u"w"_s);
     const CommentAuthor author{annotation.author, annotation.initials, annotation.date};
     QList<CommentSpans::Span> spans;
@@ -117,14 +126,14 @@ AnnotatedContract annotate(const ContractAnnotation &annotation)
         const std::optional<QString> heading =
             DocxPackageEdits::headingStyle(DocxPackageEdits::decode(zip.read(stylesPart, maxPartSize)));
         annotator.addAtEnd(
-            UnanchoredFindings::markup(WordMarkup(map->wordPrefix), annotation.unanchoredHeading, heading, unanchored));
+            UnanchoredFindings::markup(WordMarkup(map.wordPrefix), annotation.unanchoredHeading, heading, unanchored));
     }
     const std::optional<QString> annotated = annotator.result();
     if (!annotated)
         return failed(AnnotationFailure::unreadableOriginal);
 
     // The parts that change; every other entry is copied as stored.
-    QList<std::pair<QString, QByteArray>> writes{{*documentName, XmlPart{*annotated, document->byteOrderMark}.bytes()}};
+    QList<std::pair<QString, QByteArray>> writes{{body->partName, XmlPart{*annotated, document.byteOrderMark}.bytes()}};
     if (!spans.isEmpty()) {
         if (comments->existing) {
             const std::optional<QString> extended =

@@ -213,7 +213,7 @@ bool Walker::startElement()
                 node.inParagraph = false;
             }
             if (ClosedRegions::isClosedElement(name)) {
-                node.region = m_closed.openElement(tag.begin, parent.inParagraph);
+                node.region = m_closed.openElement(name, tag.begin, parent.inParagraph);
             } else if (name == u"p" && tag.kind == XmlTagScanner::Kind::start) {
                 // An empty <w:p/> has no content to put markers in.
                 node.kind = NodeKind::paragraph;
@@ -243,6 +243,7 @@ bool Walker::startElement()
                 element.begin = tag.begin;
                 element.run = parent.kind == NodeKind::run ? parent.index : -1;
                 element.region = m_closed.outermost();
+                element.enclosing = m_closed.enclosing();
                 m_map.elements.append(element);
             } else if (name == u"body") {
                 node.kind = NodeKind::body;

@@ -35,7 +35,10 @@ struct DocxTextMap {
         QString text;    // as read, entities resolved
         int run = -1;    // the run it is a direct child of; -1 when it is not in one
         int region = -1; // the outermost region it lies in; -1 for none
+        unsigned enclosing = 0; // the Enclosure flags of every region it lies in
     };
+    // What kinds of closed region a text element lies in, as flags.
+    enum Enclosure : unsigned { inControl = 1, inField = 2, inRevision = 4 };
     // A place for comment markers: at position between runs or elements (run -1), or between two
     // children of a run (the run is split there, unless the place is at the start of its first
     // child or the end of its last, which is before or after the whole run). Position -1: none.

@@ -1,6 +1,7 @@
 #include "EncodedXml.h"
 #include "QStringPrinting.h"
 #include "ReportingTestSupport.h"
+#include "WordBodies.h"
 
 #include "documents/DocumentLoader.h"
 #include "reporting/ContractAnnotator.h"
@@ -325,12 +326,8 @@ TEST_F(ContractAnnotatorTest, copyOfADocxInAnotherEncoding)
 QByteArray rejectingChanges(const QByteArray &docx)
 {
     ZipPackage zip(docx);
-    QString xml = QString::fromUtf8(*zip.read(u"word/document.xml"_s, 1 << 24));
-    static const QRegularExpression insertion(u"<w:ins\\b[^>]*>.*?</w:ins>"_s,
-                                              QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression deletion(u"</?w:del\\b[^>]*>"_s);
-    xml.remove(insertion).remove(deletion).replace(u"w:delText"_s, u"w:t"_s);
-    zip.write(u"word/document.xml"_s, xml.toUtf8());
+    const QString xml = QString::fromUtf8(*zip.read(u"word/document.xml"_s, 1 << 24));
+    zip.write(u"word/document.xml"_s, withChangesDecided(xml, false).toUtf8());
     return *zip.finish();
 }
 

@@ -19,21 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray packageOf(const QString &documentXml)
-{
-    ZipPackage zip;
-    zip.write(u"[Content_Types].xml"_s,
-              "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-              "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
-              "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-              "</Types>");
-    zip.write(u"word/document.xml"_s, documentXml.toUtf8());
-    zip.write(u"word/_rels/document.xml.rels"_s,
-              "<?xml version=\"1.0\"?><Relationships "
-              "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>");
-    return *zip.finish();
-}
-
 QString loaderText(const QByteArray &documentXml)
 {
     const std::optional<QString> raw = DocxBodyText::fromXml(documentXml);
@@ -56,7 +41,7 @@ Annotated annotate(const QString &documentXml, const QString &contract, const QL
     annotation.unanchoredComments = unanchored;
     annotation.unanchoredHeading = u"未定位的问题"_s;
     annotation.author = u"PactoraReview"_s;
-    annotation.originalDocx = packageOf(documentXml);
+    annotation.originalDocx = wordPackage(documentXml);
     const AnnotatedContract result = ContractAnnotator::annotate(annotation);
     Annotated annotated;
     annotated.failure = result.failure;
@@ -324,7 +309,7 @@ TEST(CopyAnnotation, refusesFilesItCannotCopyFaithfully)
 
     ContractAnnotation annotation;
     annotation.contractText = contract;
-    for (const QByteArray &bad : {QByteArray("not a zip"), QByteArray(), packageOf(u"<w:document"_s)}) {
+    for (const QByteArray &bad : {QByteArray("not a zip"), QByteArray(), wordPackage(u"<w:document"_s)}) {
         annotation.originalDocx = bad;
         EXPECT_EQ(ContractAnnotator::annotate(annotation).failure, AnnotationFailure::unreadableOriginal);
     }

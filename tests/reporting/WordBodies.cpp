@@ -1,5 +1,9 @@
 #include "WordBodies.h"
 
+#include "reporting/ZipPackage.h"
+
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 QString wordDocument(const QString &body)
@@ -11,6 +15,43 @@ QString wordDocument(const QString &body)
            "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
            "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" mc:Ignorable=\"wps\"><w:body>"_s +
            body + u"<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>"_s;
+}
+
+QByteArray wordPackage(const QString &documentXml)
+{
+    ZipPackage zip;
+    zip.write(u"[Content_Types].xml"_s,
+              "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+              "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
+              "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+              "</Types>");
+    zip.write(u"word/document.xml"_s, documentXml.toUtf8());
+    zip.write(u"word/_rels/document.xml.rels"_s,
+              "<?xml version=\"1.0\"?><Relationships "
+              "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>");
+    return *zip.finish();
+}
+
+QString withChangesDecided(const QString &documentXml, bool accept, const QString &author)
+{
+    // A revision element (not the empty one that marks a paragraph's end) with what it holds.
+    const QString by = author.isEmpty() ? QString() : u"[^>]*\\bw:author=\""_s + QRegularExpression::escape(author) + u'"';
+    const auto revision = [&by](const QString &name) {
+        return QRegularExpression(u"<w:"_s + name + u"\\b"_s + by + u"[^>]*(?<!/)>(.*?)</w:"_s + name + u'>',
+                                  QRegularExpression::DotMatchesEverythingOption);
+    };
+    const QString removed = accept ? u"del"_s : u"ins"_s;
+    const QString kept = accept ? u"ins"_s : u"del"_s;
+    QString xml = documentXml;
+    xml.remove(revision(removed));
+    const QRegularExpression keep = revision(kept);
+    for (QRegularExpressionMatch m = keep.match(xml); m.hasMatch(); m = keep.match(xml, m.capturedStart())) {
+        QString content = m.captured(1);
+        if (!accept)
+            content.replace(u"w:delText"_s, u"w:t"_s);
+        xml.replace(m.capturedStart(), m.capturedLength(), content);
+    }
+    return xml;
 }
 
 QList<WordBody> wordBodies()

@@ -21,3 +21,10 @@ QList<WordBody> wordBodies();
 
 // The body in a whole document.xml with the usual prefixes bound on the root.
 QString wordDocument(const QString &body);
+// A Word package around that document.xml: just the content types and an empty relationships part.
+QByteArray wordPackage(const QString &documentXml);
+
+// The document.xml with the tracked changes decided, as Word does it: accepted, the deletions go
+// and the insertions' text stays; rejected, the insertions go with what they hold and the deleted
+// text is back. Only the changes of `author` when one is named (prefix "w", no nesting).
+QString withChangesDecided(const QString &documentXml, bool accept, const QString &author = {});
