@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class AmendmentsViewModel;
 class ReportExporter;
 class ReviewViewModel;
 class WebPageEnvironment;
@@ -22,17 +23,21 @@ class ExportModel : public QObject
 public:
     enum class State { idle, running, finished, failed, cancelled };
 
-    ExportModel(ReviewViewModel &viewModel, WebPageEnvironment &environment, QObject *parent = nullptr);
+    // `amendments`: the amendments of the result shown, as made in this window since it was stored.
+    ExportModel(ReviewViewModel &viewModel, AmendmentsViewModel &amendments, WebPageEnvironment &environment,
+                QObject *parent = nullptr);
     ~ExportModel() override;
 
-    // The result shown and its contract; nothing while no result is shown.
+    // The result shown, with its amendments as they are now, and its contract; nothing while no
+    // result is shown.
     std::optional<ExportSource> source() const;
-    // Whether the result shown can be exported as an annotated contract (it kept its contract text).
-    bool canAnnotate() const;
+    // Whether the result shown can be exported in the format: as a contract only when it kept its
+    // contract text, with tracked changes only when amendments are accepted.
+    bool canExport(ExportFormat format) const;
 
     // Exports the result shown to `path` (a running export is cancelled first). Does nothing when
     // no result is shown.
-    void start(ExportFormat format, const QString &path);
+    void start(ExportFormat format, const QString &path, const ExportOptions &options = {});
     void cancel();
 
     State state() const { return m_state; }
@@ -40,8 +45,8 @@ public:
     ExportFormat format() const { return m_format; }
     // The file the last export wrote; empty unless it finished.
     const QString &exportedPath() const { return m_exportedPath; }
-    // How the last export ended, in the interface language of that moment: "已导出到 …", the
-    // failure, or that it was cancelled. Empty while idle or running.
+    // How the last export ended, in the interface language of that moment: "已导出到 …" (with what
+    // it could not do as asked), the failure, or that it was cancelled. Empty while idle or running.
     const QString &endMessage() const { return m_endMessage; }
 
     // The folder the save dialog opens in: the last export's, else the user's documents.
@@ -56,6 +61,7 @@ private:
     void end(State state, const QString &message);
 
     QPointer<ReviewViewModel> m_viewModel;
+    QPointer<AmendmentsViewModel> m_amendments;
     ReportExporter *m_exporter; // a child
     State m_state = State::idle;
     ExportFormat m_format = ExportFormat::pdf;

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace ReportExport {
@@ -37,6 +39,27 @@ QString markdownTable(const QStringList &header, const QList<QStringList> &rows)
     return table;
 }
 
+// A finding as a comment says it: its level, audit and type, then the reason and the suggestion.
+QStringList findingParagraphs(const Finding &f)
+{
+    QStringList paragraphs = {FindingTexts::level(f.level) + u" · "_s + FindingTexts::stage(f.stage) + u" · "_s + f.type};
+    if (!f.reason.isEmpty())
+        paragraphs.append(L::text(u"理由："_s, u"Reason: "_s) + f.reason);
+    if (!f.suggestion.isEmpty())
+        paragraphs.append(L::text(u"建议："_s, u"Suggestion: "_s) + f.suggestion);
+    return paragraphs;
+}
+
+// The audit's name an amendment keeps, as the interface says it.
+QString auditTitle(const QString &audit)
+{
+    for (const AuditStage stage : {AuditStage::foundation, AuditStage::business, AuditStage::legal}) {
+        if (AmendmentsViewModel::auditKey(stage) == audit)
+            return FindingTexts::stage(stage);
+    }
+    return audit;
+}
+
 QString whereText(const FindingRow &row, bool hasContract)
 {
     return hasContract ? FindingTexts::status(row.location.status) : FindingTexts::statusWithoutContract();
@@ -46,7 +69,8 @@ QString whereText(const FindingRow &row, bool hasContract)
 
 QList<ExportFormat> formats()
 {
-    return {ExportFormat::pdf, ExportFormat::docx, ExportFormat::markdown, ExportFormat::annotatedContract};
+    return {ExportFormat::pdf, ExportFormat::docx, ExportFormat::markdown, ExportFormat::annotatedContract,
+            ExportFormat::trackedContract};
 }
 
 QString formatTitle(ExportFormat format)
@@ -60,6 +84,8 @@ QString formatTitle(ExportFormat format)
         return u"Markdown"_s;
     case ExportFormat::annotatedContract:
         return L::text(u"批注版合同"_s, u"Annotated contract"_s);
+    case ExportFormat::trackedContract:
+        return L::text(u"修订版合同（修订模式）"_s, u"Contract with tracked changes"_s);
     }
     return {};
 }
@@ -78,6 +104,8 @@ QString defaultFileName(ExportFormat format, const QString &documentName)
         return base + L::text(u" - 审核报告.md"_s, u" - Review Report.md"_s);
     case ExportFormat::annotatedContract:
         return base + L::text(u" - 批注版.docx"_s, u" - Annotated.docx"_s);
+    case ExportFormat::trackedContract:
+        return base + L::text(u" - 修订版.docx"_s, u" - Tracked Changes.docx"_s);
     }
     return base;
 }
@@ -89,6 +117,7 @@ QString fileFilter(ExportFormat format)
         return u"PDF (*.pdf)"_s;
     case ExportFormat::docx:
     case ExportFormat::annotatedContract:
+    case ExportFormat::trackedContract:
         return u"Word (*.docx)"_s;
     case ExportFormat::markdown:
         return u"Markdown (*.md)"_s;
@@ -116,12 +145,7 @@ QString amendmentsTable(const QList<Amendment> &amendments)
 {
     QList<QStringList> cells;
     for (const Amendment &amendment : amendments) {
-        QString audit = amendment.audit;
-        for (const AuditStage stage : {AuditStage::foundation, AuditStage::business, AuditStage::legal}) {
-            if (AmendmentsViewModel::auditKey(stage) == amendment.audit)
-                audit = FindingTexts::stage(stage);
-        }
-        cells.append({audit, QString::number(amendment.findingNumber), FindingTexts::amendmentState(amendment.state),
+        cells.append({auditTitle(amendment.audit), QString::number(amendment.findingNumber), FindingTexts::amendmentState(amendment.state),
                       amendment.original, amendment.replacement});
     }
     return markdownTable({L::text(u"审核"_s, u"Audit"_s), L::text(u"序号"_s, u"No."_s), L::text(u"状态"_s, u"State"_s),
@@ -174,12 +198,7 @@ ContractAnnotation annotation(const ExportSource &source, const QList<FindingRow
         L::text(u"合同中未找到原文的问题"_s, u"Findings whose quote is not in the contract"_s);
     for (const FindingRow &row : rows) {
         const Finding &f = row.finding;
-        QStringList paragraphs = {FindingTexts::level(f.level) + u" · "_s + FindingTexts::stage(f.stage) + u" · "_s +
-                                  f.type};
-        if (!f.reason.isEmpty())
-            paragraphs.append(L::text(u"理由："_s, u"Reason: "_s) + f.reason);
-        if (!f.suggestion.isEmpty())
-            paragraphs.append(L::text(u"建议："_s, u"Suggestion: "_s) + f.suggestion);
+        QStringList paragraphs = findingParagraphs(f);
         const std::optional<QuoteLocation> span = row.bestSpan();
         if (span && span->length > 0 && !source.contractText.isEmpty()) {
             annotation.comments.append({span->start, span->length, paragraphs});
@@ -192,9 +211,75 @@ ContractAnnotation annotation(const ExportSource &source, const QList<FindingRow
     return annotation;
 }
 
+qsizetype acceptedAmendments(const ReviewResult &result)
+{
+    const QList<Amendment> amendments = result.amendments.value_or(QList<Amendment>());
+    return std::count_if(amendments.begin(), amendments.end(),
+                         [](const Amendment &a) { return a.state == Amendment::State::accepted; });
+}
+
+TrackedContractRequest trackedContract(const ExportSource &source, const QList<FindingRow> &rows,
+                                       const ExportOptions &options, const std::optional<QByteArray> &originalDocx)
+{
+    TrackedContractRequest request;
+    request.contractText = source.contractText;
+    request.author = u"PactoraReview"_s;
+    request.initials = u"PR"_s;
+    // Revisions are dated when they are made, which is now.
+    request.date = QDateTime::currentDateTimeUtc();
+    request.title = source.result.documentName;
+    request.originalDocx = originalDocx;
+    request.refusedHeading =
+        L::text(u"未能以修订形式写入的修改"_s, u"Amendments that could not be written as tracked changes"_s);
+    request.refusalTexts = {
+        {TrackedRefusal::passageMoved,
+         L::text(u"未写入：合同中已找不到这段原文。"_s, u"Not written: the passage is no longer in the contract."_s)},
+        {TrackedRefusal::overlapsAnother, L::text(u"未写入：这段原文与另一条已写入的修改重叠。"_s,
+                                                  u"Not written: the passage overlaps another amendment."_s)},
+        {TrackedRefusal::trackedChange, L::text(u"未写入：这段原文跨越或位于已有的修订中。"_s,
+                                                u"Not written: the passage crosses or lies in an existing tracked change."_s)},
+        {TrackedRefusal::field, L::text(u"未写入：这段原文包含域（如交叉引用）。"_s,
+                                        u"Not written: the passage holds a field (such as a cross-reference)."_s)},
+        {TrackedRefusal::tableCell,
+         L::text(u"未写入：这段原文跨越表格单元格。"_s, u"Not written: the passage crosses table cells."_s)},
+        {TrackedRefusal::contentControl, L::text(u"未写入：这段原文跨越或位于内容控件中。"_s,
+                                                 u"Not written: the passage crosses or lies in a content control."_s)},
+        {TrackedRefusal::layout, L::text(u"未写入：这项修改会删除分段、制表符或换行。"_s,
+                                         u"Not written: the change would remove a paragraph break, a tab or a line break."_s)},
+    };
+    for (const Amendment &amendment : source.result.amendments.value_or(QList<Amendment>())) {
+        if (amendment.state != Amendment::State::accepted)
+            continue;
+        const auto row = std::find_if(rows.begin(), rows.end(), [&amendment](const FindingRow &r) {
+            return AmendmentsViewModel::auditKey(r.finding.stage) == amendment.audit &&
+                   r.finding.number == amendment.findingNumber;
+        });
+        const QStringList finding = row != rows.end()
+                                        ? findingParagraphs(row->finding)
+                                        : QStringList{auditTitle(amendment.audit) + u" · "_s +
+                                                      QString::number(amendment.findingNumber)};
+        TrackedAmendment tracked;
+        tracked.change = {amendment.start, amendment.original, amendment.replacement};
+        if (options.reasonsAsComments)
+            tracked.comment = finding;
+        tracked.listing = {finding.first(), L::text(u"原文："_s, u"Before: "_s) + amendment.original,
+                           L::text(u"修改为："_s, u"After: "_s) + amendment.replacement};
+        request.amendments.append(tracked);
+    }
+    return request;
+}
+
 QString exportedText(const QString &path)
 {
     return L::text(u"已导出到 "_s, u"Exported to "_s) + path;
+}
+
+QString refusedAmendmentsText(qsizetype count)
+{
+    return L::text(u"；%1 条修改未能以修订形式写入，已列在文末。"_s,
+                   count == 1 ? u"; %1 amendment could not be written as a tracked change and is listed at the end."_s
+                              : u"; %1 amendments could not be written as tracked changes and are listed at the end."_s)
+        .arg(count);
 }
 
 } // namespace ReportExport

@@ -26,6 +26,18 @@ QString writeFailure(const QString &path, const QString &reason)
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
+// The contract made on a copy of the user's file when it is unchanged since the review read it;
+// when that fails (it no longer holds the text the review read), made anew from the text.
+template <typename Made> Made fromOriginal(const ExportSource &source, const std::function<Made(std::optional<QByteArray>)> &make)
+{
+    std::optional<QByteArray> original = ReportExporter::unchangedOriginal(source);
+    const bool copied = original.has_value();
+    Made made = make(std::move(original));
+    if (copied && made.failure != AnnotationFailure::none)
+        made = make(std::nullopt);
+    return made;
+}
+
 } // namespace
 
 ReportExporter::ReportExporter(WebPageEnvironment &environment, QObject *parent)
@@ -47,13 +59,16 @@ template <typename T> void ReportExporter::onWorker(std::function<T()> work, std
     watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
-void ReportExporter::start(ExportFormat format, const QString &path, const ExportSource &source)
+void ReportExporter::start(ExportFormat format, const QString &path, const ExportSource &source,
+                           const ExportOptions &options)
 {
     cancel();
     m_running = true;
     m_format = format;
     m_path = path;
     m_source = source;
+    m_options = options;
+    m_notice.clear();
     m_cancellation = m_task.start();
     const ReviewOutputs outputs = source.result.outputs;
     const QString contract = source.contractText;
@@ -106,21 +121,30 @@ void ReportExporter::located(const QList<FindingRow> &rows)
         m_renderer->load(ReportExport::content(m_source, rows));
         return;
     }
-    case ExportFormat::annotatedContract: {
-        // Every text of the document (headings, comment labels) is chosen here, on the UI
-        // thread, in the language of the moment; the worker only reads the file and writes.
-        const ExportSource source = m_source;
+    case ExportFormat::annotatedContract:
+    case ExportFormat::trackedContract:
+        writeContract(rows);
+        return;
+    }
+}
+
+// A copy of the user's own DOCX when it is unchanged since the review read it, else a new
+// document of the contract text. Every text of the document (headings, comments, reasons) is
+// chosen here, on the UI thread, in the language of the moment; the worker only reads the file
+// and writes.
+void ReportExporter::writeContract(const QList<FindingRow> &rows)
+{
+    const ExportSource source = m_source;
+    if (m_format == ExportFormat::annotatedContract) {
         const ContractAnnotation annotation = ReportExport::annotation(source, rows, std::nullopt);
         const QString failure = L::text(u"批注版合同未能生成。"_s, u"The annotated contract could not be made."_s);
         onWorker<AnnotatedContract>(
             [source, annotation] {
-                ContractAnnotation onCopy = annotation;
-                onCopy.originalDocx = unchangedOriginal(source);
-                AnnotatedContract made = ContractAnnotator::annotate(onCopy);
-                // The user's file no longer matches the text the review read: a new document.
-                if (onCopy.originalDocx && made.failure != AnnotationFailure::none)
-                    made = ContractAnnotator::annotate(annotation);
-                return made;
+                return fromOriginal<AnnotatedContract>(source, [&annotation](std::optional<QByteArray> original) {
+                    ContractAnnotation made = annotation;
+                    made.originalDocx = std::move(original);
+                    return ContractAnnotator::annotate(made);
+                });
             },
             [this, failure](const AnnotatedContract &made) {
                 if (made.failure == AnnotationFailure::none)
@@ -130,7 +154,28 @@ void ReportExporter::located(const QList<FindingRow> &rows)
             });
         return;
     }
-    }
+    const TrackedContractRequest request = ReportExport::trackedContract(source, rows, m_options, std::nullopt);
+    const QString failure =
+        L::text(u"修订版合同未能生成。"_s, u"The contract with tracked changes could not be made."_s);
+    onWorker<TrackedContract>(
+        [source, request] {
+            return fromOriginal<TrackedContract>(source, [&request](std::optional<QByteArray> original) {
+                TrackedContractRequest made = request;
+                made.originalDocx = std::move(original);
+                return TrackedContractWriter::write(made);
+            });
+        },
+        [this, failure](const TrackedContract &made) {
+            if (made.failure != AnnotationFailure::none) {
+                fail(failure);
+                return;
+            }
+            const auto refused = std::count_if(made.refusals.begin(), made.refusals.end(),
+                                               [](const std::optional<TrackedRefusal> &r) { return r.has_value(); });
+            if (refused > 0)
+                m_notice = ReportExport::refusedAmendmentsText(refused);
+            write(made.docx);
+        });
 }
 
 std::optional<QByteArray> ReportExporter::unchangedOriginal(const ExportSource &source)

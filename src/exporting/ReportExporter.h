@@ -28,10 +28,13 @@ public:
     ~ReportExporter() override;
 
     // Cancels a running export first.
-    void start(ExportFormat format, const QString &path, const ExportSource &source);
+    void start(ExportFormat format, const QString &path, const ExportSource &source, const ExportOptions &options = {});
     void cancel();
     bool isRunning() const { return m_running; }
     ExportFormat format() const { return m_format; }
+    // What the finished export did not do as asked (amendments that could not be tracked), in the
+    // interface language of its start; empty when nothing.
+    const QString &notice() const { return m_notice; }
 
     // The user's DOCX as it was read, when it is still at its path with the same size and
     // modification time; nothing otherwise (gone, changed, not a DOCX). Blocking.
@@ -44,6 +47,7 @@ Q_SIGNALS:
 
 private:
     void located(const QList<FindingRow> &rows);
+    void writeContract(const QList<FindingRow> &rows);
     void write(const QByteArray &bytes);
     void fail(const QString &message);
     void end();
@@ -55,6 +59,8 @@ private:
     ExportFormat m_format = ExportFormat::pdf;
     QString m_path;
     ExportSource m_source;
+    ExportOptions m_options;
+    QString m_notice;
     bool m_running = false;
     // The running export's: cancelled when it ends in any way, so that no worker's answer of it
     // is taken and a worker still at it stops early.

@@ -4,9 +4,11 @@
 #include "look/Icons.h"
 #include "look/UiStyle.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -30,6 +32,8 @@ QString actionName(ExportFormat format)
         return u"exportMarkdownAction"_s;
     case ExportFormat::annotatedContract:
         return u"exportAnnotatedAction"_s;
+    case ExportFormat::trackedContract:
+        return u"exportTrackedAction"_s;
     }
     return {};
 }
@@ -64,10 +68,13 @@ ExportPanel::ExportPanel(ExportModel &model, ExternalLinks::Opener openFolder, Q
         m_texts.bind(action, [action, format] { action->setText(ReportExport::formatTitle(format) + u"…"_s); });
         connect(action, &QAction::triggered, this, [this, format] { chooseAndExport(format); });
     }
-    // An entry that kept no contract text has nothing to annotate.
+    // An entry that kept no contract text has nothing to annotate, one without accepted
+    // amendments nothing to track.
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        if (QAction *annotated = menu->findChild<QAction *>(actionName(ExportFormat::annotatedContract)))
-            annotated->setEnabled(m_model && m_model->canAnnotate());
+        for (ExportFormat format : ReportExport::formats()) {
+            if (QAction *action = menu->findChild<QAction *>(actionName(format)))
+                action->setEnabled(m_model && m_model->canExport(format));
+        }
     });
     // A push button with a menu: a click and the screen reader's press and show-menu actions all
     // open it (a tool button in instant-popup mode answers neither accessible action).
@@ -122,10 +129,25 @@ void ExportPanel::chooseAndExport(ExportFormat format)
     dialog->setDirectory(m_model->lastFolder());
     dialog->selectFile(ReportExport::defaultFileName(format, source->result.documentName));
     dialog->setWindowModality(Qt::WindowModal);
-    connect(dialog, &QDialog::accepted, this, [this, dialog, format] {
+    // Whether the changes carry their findings as comments is asked where the file is chosen: in
+    // Qt's own dialog, since the desktop's has no place for it.
+    QCheckBox *comments = nullptr;
+    if (format == ExportFormat::trackedContract) {
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        comments = new QCheckBox(
+            L::text(u"将问题的理由作为批注附在修订上"_s, u"Add each finding's reason as a comment on its change"_s),
+            dialog);
+        comments->setObjectName(u"trackedCommentsCheckBox"_s);
+        comments->setChecked(true);
+        if (auto *grid = qobject_cast<QGridLayout *>(dialog->layout()))
+            grid->addWidget(comments, grid->rowCount(), 0, 1, -1);
+    }
+    connect(dialog, &QDialog::accepted, this, [this, dialog, format, comments] {
         const QStringList files = dialog->selectedFiles();
+        ExportOptions options;
+        options.reasonsAsComments = !comments || comments->isChecked();
         if (!files.isEmpty() && m_model)
-            m_model->start(format, files.first());
+            m_model->start(format, files.first(), options);
     });
     dialog->open();
 }

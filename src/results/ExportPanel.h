@@ -12,7 +12,8 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
-// The results header's Export: a button with the four formats, Qt's save dialog for the path,
+// The results header's Export: a button with the formats, Qt's save dialog for the path (and,
+// for the contract with tracked changes, whether its changes carry their findings as comments),
 // then the export's progress (after half a second) with Cancel, and its end: "已导出到 …" with
 // Open Folder, or what went wrong. Shows the window's ExportModel, which runs the export.
 class ExportPanel : public QWidget

@@ -24,8 +24,8 @@ WindowModels::WindowModels(AppState &appState, WebPageEnvironment &environment, 
     , m_appState(appState)
     , m_shell(&appState, &appState.historyController())
     , m_flowchart(&appState)
-    , m_exports(m_shell.reviewViewModel(), environment)
     , m_amendments(&appState)
+    , m_exports(m_shell.reviewViewModel(), m_amendments, environment)
     , m_windowState(WindowState::load(windowStateSettings()))
 {
     m_exports.setLastFolder(m_windowState.exportFolder);

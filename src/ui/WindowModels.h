@@ -55,8 +55,8 @@ private:
     ConversationViewModel m_conversation;
     FlowchartRepairModel m_flowchart;
     FindingsViewModel m_findings;
+    AmendmentsViewModel m_amendments; // before the exports, which read it
     ExportModel m_exports;
-    AmendmentsViewModel m_amendments;
     WindowState m_windowState;
     std::optional<ReviewResult> m_boundResult;
     QString m_boundContractText;

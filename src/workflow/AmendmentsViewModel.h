@@ -34,6 +34,8 @@ public:
     void clear();
 
     const QList<Amendment> &amendments() const { return m_amendments; }
+    // The id of the review whose amendments these are; nothing when none is shown.
+    const std::optional<QUuid> &reviewID() const { return m_resultID; }
     // The amendment of that finding, or nullptr.
     const Amendment *amendmentFor(const Finding &finding) const;
     int acceptedCount() const;

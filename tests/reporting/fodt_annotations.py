@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """What LibreOffice made of a document, from its flat ODF (fodt) export: the body's
-paragraphs as text (a reference field as the text it shows), each annotation with its author,
+paragraphs as text (a reference field as the text it shows; the tracked changes as if accepted:
+deleted text, which LibreOffice keeps in the body between change marks, is left out), each annotation with its author,
 content and the body text it is anchored on (between office:annotation and the
 office:annotation-end of the same name), and the tracked changes with their kind, author and
 date. Prints JSON. Paragraphs are joined with a line feed in anchors that cross them."""
@@ -28,7 +29,9 @@ def annotation_text(annotation):
 
 
 class Walker:
-    def __init__(self):
+    def __init__(self, deletions):
+        self.deletions = deletions  # the ids of the changed regions that are deletions
+        self.deleting = None  # the deletion whose text is being passed over
         self.flat = []  # characters of the body, paragraphs separated by "\n"
         self.paragraphs = []
         self.current = None
@@ -37,6 +40,8 @@ class Walker:
         self.annotations = []
 
     def add(self, text):
+        if self.deleting is not None:
+            return
         if self.current is not None:
             self.current.append(text)
         self.flat.append(text)
@@ -58,6 +63,10 @@ class Walker:
                     "start": self.position(),
                 }
                 self.annotations.append(entry)
+            elif tag == q("text", "change-start") and child.get(q("text", "change-id")) in self.deletions:
+                self.deleting = child.get(q("text", "change-id"))
+            elif tag == q("text", "change-end") and child.get(q("text", "change-id")) == self.deleting:
+                self.deleting = None
             elif tag == q("office", "annotation-end"):
                 self.ends[child.get(q("office", "name"))] = self.position()
             elif tag == q("text", "s"):
@@ -75,6 +84,8 @@ class Walker:
 
     def block(self, element):
         for child in element:
+            if child.tag == q("text", "tracked-changes"):
+                continue
             if child.tag in PARAGRAPHS:
                 if self.paragraphs:
                     self.flat.append("\n")
@@ -84,6 +95,11 @@ class Walker:
                 self.current = None
             else:
                 self.block(child)
+
+
+def deletion_ids(body):
+    return {region.get(q("text", "id")) for region in body.iter(q("text", "changed-region"))
+            if region.find("text:deletion", NS) is not None}
 
 
 def tracked_changes(body):
@@ -106,7 +122,7 @@ def tracked_changes(body):
 def main():
     root = ET.parse(sys.argv[1]).getroot()
     body = root.find("office:body/office:text", NS)
-    walker = Walker()
+    walker = Walker(deletion_ids(body))
     walker.block(body)
     flat = "".join(walker.flat)
     annotations = []

@@ -8,7 +8,8 @@ With --constructs it writes another contract instead, made of what comment marks
 of: content controls (a plain-text one and a rich-text one inside paragraphs, one around whole
 paragraphs), fields (a REF field and a simple one showing a bookmarked clause's number), another
 author's tracked insertion and deletion; its headings are numbered through the style "Heading 1".
-Usage: make_contract_docx.py OUT.docx [--comment | --constructs]"""
+With --constructs --comment it carries the comment too, on the phrase "of this contract".
+Usage: make_contract_docx.py OUT.docx [--comment] [--constructs]"""
 import sys
 import zipfile
 
@@ -43,20 +44,25 @@ def build(path, with_comment):
     marked = last.add_run("一式两份")
     last.add_run("，双方各执一份。")
     if with_comment:
-        start = OxmlElement("w:commentRangeStart")
-        start.set(qn("w:id"), "0")
-        end = OxmlElement("w:commentRangeEnd")
-        end.set(qn("w:id"), "0")
-        marked._r.addprevious(start)
-        marked._r.addnext(end)
-        reference_run = OxmlElement("w:r")
-        reference = OxmlElement("w:commentReference")
-        reference.set(qn("w:id"), "0")
-        reference_run.append(reference)
-        end.addnext(reference_run)
+        comment_on(marked)
     document.save(path)
     if with_comment:
         add_comments_part(path)
+
+
+def comment_on(marked):
+    """Anchors comment 0 on the run, with its reference run after the range, as Word does."""
+    start = OxmlElement("w:commentRangeStart")
+    start.set(qn("w:id"), "0")
+    end = OxmlElement("w:commentRangeEnd")
+    end.set(qn("w:id"), "0")
+    marked._r.addprevious(start)
+    marked._r.addnext(end)
+    reference_run = OxmlElement("w:r")
+    reference = OxmlElement("w:commentReference")
+    reference.set(qn("w:id"), "0")
+    reference_run.append(reference)
+    end.addnext(reference_run)
 
 
 def add_comments_part(path):
@@ -121,7 +127,7 @@ def number_headings(document):
     numPr.get_or_add_numId().val = 90
 
 
-def build_constructs(path):
+def build_constructs(path, with_comment):
     document = docx.Document()
     document.core_properties.title = "采购合同"
     number_headings(document)
@@ -161,11 +167,15 @@ def build_constructs(path):
     late.add_run("的约定处理。")
     see = document.add_paragraph("Delivery terms: see ")
     append(see, '<w:fldSimple %s w:instr=" REF _Ref91 \\h ">%s</w:fldSimple>' % (W, run("Clause 7")))
-    see.add_run(" of this contract.")
+    marked = see.add_run(" of this contract.")
+    if with_comment:
+        comment_on(marked)
     document.save(path)
+    if with_comment:
+        add_comments_part(path)
 
 
 if "--constructs" in sys.argv[2:]:
-    build_constructs(sys.argv[1])
+    build_constructs(sys.argv[1], "--comment" in sys.argv[2:])
 else:
     build(sys.argv[1], "--comment" in sys.argv[2:])

@@ -1,7 +1,5 @@
 #include "UiTestSupport.h"
 
-#include "findingsview/FindingsTableModel.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -9,7 +7,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableView>
 
 using namespace Qt::StringLiterals;
 
@@ -32,23 +29,6 @@ HistoryRecord reviewWithTwoFindings()
 class AmendmentTest : public ScreenTest
 {
 public:
-    // The findings segment of the review shown, its findings located.
-    QTableView *openFindings()
-    {
-        EXPECT_TRUE(waitUntil([&] { return model().status().result() != nullptr; }));
-        view->workspace()->setSelectedTab(WorkspaceTab::results);
-        find<QAbstractButton>(u"resultTab_6"_s)->click();
-        EXPECT_TRUE(waitUntil([&] { return models->findings().state() == FindingsViewModel::State::ready; }));
-        return view->findChild<QTableView *>();
-    }
-
-    // A click on a finding's row, as a person selects it.
-    void clickRow(QTableView *table, int row)
-    {
-        const QRect cell = table->visualRect(table->model()->index(row, FindingsTableModel::typeColumn));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-    }
-
     QString rowState(QTableView *table, int row) const
     {
         return table->model()->index(row, FindingsTableModel::amendmentColumn).data().toString();

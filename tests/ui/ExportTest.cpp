@@ -4,17 +4,26 @@
 #include "support/FileDialogDriver.h"
 #include "support/FullFilesystem.h"
 
+#include "documents/DocumentLoader.h"
+#include "documents/DocxBodyText.h"
 #include "exporting/ReportExporter.h"
+#include "reporting/WordBodies.h"
+#include "reporting/ZipPackage.h"
 #include "reporting/DocxRiskDots.h"
 #include "reporting/ReportColours.h"
 #include "results/ExportPanel.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -70,7 +79,9 @@ public:
     // Export as a person does: the Export button's menu opened through the button's accessible
     // action (what a screen reader does), the format's entry clicked, the path typed into Qt's
     // save dialog; waits for the panel to say where the file went.
-    QString exportThroughDialog(const QString &actionName, const QString &fileName)
+    // `inDialog` looks at the dialog before the path is typed.
+    QString exportThroughDialog(const QString &actionName, const QString &fileName,
+                                const std::function<void(QFileDialog *)> &inDialog = {})
     {
         auto *button = find<QPushButton>(u"exportButton"_s);
         QMenu *menu = button->menu();
@@ -94,6 +105,8 @@ public:
         accessible->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
         EXPECT_FALSE(menu->isVisible());
         const QString path = out + u'/' + fileName;
+        if (inDialog)
+            inDialog(FileDialogDriver::visibleDialog());
         EXPECT_TRUE(FileDialogDriver::choose(path));
         EXPECT_TRUE(waitUntil([&] { return !models->exports().isRunning(); }));
         EXPECT_EQ(text(u"exportStatusLabel"_s), ReportExport::exportedText(QDir::toNativeSeparators(path)));
@@ -172,6 +185,102 @@ TEST_F(ExportTest, theFourExportsHoldTheReviewAsShown)
     const QJsonArray paragraphs = read.value(u"paragraphs"_s).toArray();
     EXPECT_TRUE(paragraphs.last().toString().contains(u"补充交付地点"_s) ||
                 QJsonDocument(paragraphs).toJson().contains("补充交付地点"));
+}
+
+// From a finding to a tracked change in the user's own Word file without leaving the window: the
+// finding amended by hand and accepted, the contract exported with tracked changes through the save
+// dialog (the comment choice on, as it starts), and the file read back. Accepted, it reads as the
+// contract with the amendment; rejected, as the user's file; LibreOffice shows one deletion and one
+// insertion of ours with the finding as a comment on the new clause; every other part of the
+// user's file is copied as it was.
+TEST_F(ExportTest, anAcceptedAmendmentBecomesATrackedChangeInACopyOfTheUsersDocx)
+{
+    const QString original = home.path() + u"/采购合同.docx"_s;
+    const ToolRun made = runPython(u"make_contract_docx.py"_s, {original});
+    ASSERT_TRUE(made.ok) << made.problem.toStdString();
+    const QString contract = DocumentLoader().loadDocument(original).text;
+    const QString passage = u"甲方应于收到发票后三十日内支付全部货款"_s;
+    ASSERT_TRUE(contract.contains(passage));
+    HistoryRecord record = reviewWithFindings();
+    ReviewResult &result = *record.reviewResult;
+    result.documentName = u"采购合同.docx"_s;
+    result.documentKind = DocumentKind::docx;
+    const QFileInfo file(original);
+    result.sourceFile = SourceFile{original, file.size(), Timestamp::fromDateTime(file.lastModified())};
+    result.outputs.businessAudit =
+        u"| 序号 | 问题类型 | 原文表述 | 风险原因 | 修订建议 | 风险等级 |\n|---|---|---|---|---|---|\n"
+        "| 1 | 付款期限过长 | “甲方应于收到发票后三十日内支付全部货款” | 回款周期过长 | 缩短为十五日 | 🔴 高 |\n"_s;
+    record.contractText = contract;
+    restartWith({record});
+
+    QTableView *table = openFindings();
+    ASSERT_NE(table, nullptr);
+    clickRow(table, 0);
+    find<QPushButton>(u"amendButton"_s)->click();
+    QDialog *editor = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (editor = view->window()->findChild<QDialog *>(u"amendmentEditor"_s)); }));
+    auto *field = editor->findChild<QPlainTextEdit *>(u"amendmentEditorField"_s);
+    ASSERT_EQ(field->toPlainText(), passage);
+    // "三十" becomes "十五": the cursor put after it, two characters taken back, the new ones typed.
+    field->moveCursor(QTextCursor::End);
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(field, Qt::Key_Left);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QInputMethodEvent typed;
+    typed.setCommitString(u"十五"_s);
+    QApplication::sendEvent(field, &typed);
+    const QString amended = u"甲方应于收到发票后十五日内支付全部货款"_s;
+    ASSERT_EQ(field->toPlainText(), amended);
+    editor->findChild<QPushButton *>(u"amendmentSaveButton"_s)->click();
+    find<QPushButton>(u"acceptAmendmentButton"_s)->click();
+
+    const QString path = exportThroughDialog(u"exportTrackedAction"_s, u"tracked.docx"_s, [](QFileDialog *dialog) {
+        ASSERT_NE(dialog, nullptr);
+        auto *comments = dialog->findChild<QCheckBox *>(u"trackedCommentsCheckBox"_s);
+        ASSERT_NE(comments, nullptr);
+        EXPECT_TRUE(comments->isVisible());
+        EXPECT_TRUE(comments->isChecked());
+        EXPECT_EQ(comments->text(), u"将问题的理由作为批注附在修订上"_s);
+    });
+    ZipPackage copy(TempHome::readFile(path));
+    ASSERT_TRUE(copy.isOpen());
+    const QString xml = QString::fromUtf8(copy.read(u"word/document.xml"_s, 1 << 24).value_or(QByteArray()));
+    const auto textOf = [](const QString &documentXml) {
+        const std::optional<QString> raw = DocxBodyText::fromXml(documentXml.toUtf8());
+        return raw ? DocumentLoader().documentFromText(DocumentKind::docx, *raw).text : QString();
+    };
+    QString expected = contract;
+    expected.replace(passage, amended);
+    EXPECT_EQ(textOf(withChangesDecided(xml, true)), expected);
+    EXPECT_EQ(textOf(withChangesDecided(xml, false)), contract);
+
+    QString problem;
+    const QStringList flat = convertWithOffice({path}, u"fodt"_s, u"fodt"_s, out, &problem);
+    ASSERT_EQ(flat.size(), 1) << problem.toStdString();
+    const QJsonObject read = runScript(u"fodt_annotations.py"_s, {flat.first()}, &problem);
+    QStringList ours;
+    for (const QJsonValue &change : read.value(u"changes"_s).toArray()) {
+        if (change[u"author"_s].toString() == u"PactoraReview"_s)
+            ours.append(change[u"type"_s].toString());
+    }
+    EXPECT_EQ(ours, (QStringList{u"deletion"_s, u"insertion"_s})) << problem.toStdString();
+    const QJsonArray annotations = read.value(u"annotations"_s).toArray();
+    ASSERT_EQ(annotations.size(), 1);
+    EXPECT_EQ(annotations[0][u"anchor"_s].toString(), amended);
+    EXPECT_TRUE(annotations[0][u"text"_s].toString().contains(u"理由：回款周期过长"_s));
+
+    const QJsonObject before = runScript(u"docx_inspect.py"_s, {original}, &problem);
+    const QJsonObject after = runScript(u"docx_inspect.py"_s, {path}, &problem);
+    const QJsonObject entriesBefore = before[u"entries"_s].toObject();
+    const QJsonObject entriesAfter = after[u"entries"_s].toObject();
+    ASSERT_FALSE(entriesBefore.isEmpty()) << problem.toStdString();
+    for (auto it = entriesBefore.begin(); it != entriesBefore.end(); ++it) {
+        if (it.key() != u"word/document.xml"_s && it.key() != u"[Content_Types].xml"_s &&
+            it.key() != u"word/_rels/document.xml.rels"_s) {
+            EXPECT_EQ(entriesAfter[it.key()], it.value()) << it.key().toStdString();
+        }
+    }
 }
 
 // The model's risk marks (🔴 高, 🟡 中 in the business audit) and the findings table's level words

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "findingsview/FindingsTableModel.h"
 #include "persistence/HistoryStore.h"
 #include "rendering/BundledScripts.h"
 #include "rendering/WebPageEnvironment.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QWidget>
 
 #include <memory>
@@ -106,6 +108,23 @@ public:
     {
         find<QAbstractButton>(QStringLiteral("selectFileButton"))->click();
         EXPECT_TRUE(FileDialogDriver::choose(url.toLocalFile())) << url.toString().toStdString();
+    }
+
+    // The findings segment of the review shown, its findings located.
+    QTableView *openFindings()
+    {
+        EXPECT_TRUE(waitUntil([&] { return model().status().result() != nullptr; }));
+        view->workspace()->setSelectedTab(WorkspaceTab::results);
+        find<QAbstractButton>(QStringLiteral("resultTab_6"))->click();
+        EXPECT_TRUE(waitUntil([&] { return models->findings().state() == FindingsViewModel::State::ready; }));
+        return view->findChild<QTableView *>();
+    }
+
+    // A click on a finding's row, as a person selects it.
+    void clickRow(QTableView *table, int row)
+    {
+        const QRect cell = table->visualRect(table->model()->index(row, FindingsTableModel::typeColumn));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
     ReviewViewModel &model() const { return view->shell().reviewViewModel(); }
