@@ -42,7 +42,8 @@ QString markdownTable(const QStringList &header, const QList<QStringList> &rows)
 // A finding as a comment says it: its level, audit and type, then the reason and the suggestion.
 QStringList findingParagraphs(const Finding &f)
 {
-    QStringList paragraphs = {FindingTexts::level(f.level) + u" · "_s + FindingTexts::stage(f.stage) + u" · "_s + f.type};
+    QStringList paragraphs = {FindingTexts::level(f.level) + u" · "_s + FindingTexts::stage(f.stage) + u" · "_s +
+                              f.type};
     if (!f.reason.isEmpty())
         paragraphs.append(L::text(u"理由："_s, u"Reason: "_s) + f.reason);
     if (!f.suggestion.isEmpty())
@@ -145,8 +146,8 @@ QString amendmentsTable(const QList<Amendment> &amendments)
 {
     QList<QStringList> cells;
     for (const Amendment &amendment : amendments) {
-        cells.append({auditTitle(amendment.audit), QString::number(amendment.findingNumber), FindingTexts::amendmentState(amendment.state),
-                      amendment.original, amendment.replacement});
+        cells.append({auditTitle(amendment.audit), QString::number(amendment.findingNumber),
+                      FindingTexts::amendmentState(amendment.state), amendment.original, amendment.replacement});
     }
     return markdownTable({L::text(u"审核"_s, u"Audit"_s), L::text(u"序号"_s, u"No."_s), L::text(u"状态"_s, u"State"_s),
                           L::text(u"原文"_s, u"Before"_s), L::text(u"修改为"_s, u"After"_s)},
@@ -236,16 +237,18 @@ TrackedContractRequest trackedContract(const ExportSource &source, const QList<F
          L::text(u"未写入：合同中已找不到这段原文。"_s, u"Not written: the passage is no longer in the contract."_s)},
         {TrackedRefusal::overlapsAnother, L::text(u"未写入：这段原文与另一条已写入的修改重叠。"_s,
                                                   u"Not written: the passage overlaps another amendment."_s)},
-        {TrackedRefusal::trackedChange, L::text(u"未写入：这段原文跨越或位于已有的修订中。"_s,
-                                                u"Not written: the passage crosses or lies in an existing tracked change."_s)},
+        {TrackedRefusal::trackedChange,
+         L::text(u"未写入：这段原文跨越或位于已有的修订中。"_s,
+                 u"Not written: the passage crosses or lies in an existing tracked change."_s)},
         {TrackedRefusal::field, L::text(u"未写入：这段原文包含域（如交叉引用）。"_s,
                                         u"Not written: the passage holds a field (such as a cross-reference)."_s)},
         {TrackedRefusal::tableCell,
          L::text(u"未写入：这段原文跨越表格单元格。"_s, u"Not written: the passage crosses table cells."_s)},
         {TrackedRefusal::contentControl, L::text(u"未写入：这段原文跨越或位于内容控件中。"_s,
                                                  u"Not written: the passage crosses or lies in a content control."_s)},
-        {TrackedRefusal::layout, L::text(u"未写入：这项修改会删除分段、制表符或换行。"_s,
-                                         u"Not written: the change would remove a paragraph break, a tab or a line break."_s)},
+        {TrackedRefusal::layout,
+         L::text(u"未写入：这项修改会删除分段、制表符或换行。"_s,
+                 u"Not written: the change would remove a paragraph break, a tab or a line break."_s)},
     };
     for (const Amendment &amendment : source.result.amendments.value_or(QList<Amendment>())) {
         if (amendment.state != Amendment::State::accepted)
@@ -254,10 +257,10 @@ TrackedContractRequest trackedContract(const ExportSource &source, const QList<F
             return AmendmentsViewModel::auditKey(r.finding.stage) == amendment.audit &&
                    r.finding.number == amendment.findingNumber;
         });
-        const QStringList finding = row != rows.end()
-                                        ? findingParagraphs(row->finding)
-                                        : QStringList{auditTitle(amendment.audit) + u" · "_s +
-                                                      QString::number(amendment.findingNumber)};
+        const QStringList finding =
+            row != rows.end()
+                ? findingParagraphs(row->finding)
+                : QStringList{auditTitle(amendment.audit) + u" · "_s + QString::number(amendment.findingNumber)};
         TrackedAmendment tracked;
         tracked.change = {amendment.start, amendment.original, amendment.replacement};
         if (options.reasonsAsComments)

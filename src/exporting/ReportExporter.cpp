@@ -28,7 +28,8 @@ QString writeFailure(const QString &path, const QString &reason)
 
 // The contract made on a copy of the user's file when it is unchanged since the review read it;
 // when that fails (it no longer holds the text the review read), made anew from the text.
-template <typename Made> Made fromOriginal(const ExportSource &source, const std::function<Made(std::optional<QByteArray>)> &make)
+template <typename Made>
+Made fromOriginal(const ExportSource &source, const std::function<Made(std::optional<QByteArray>)> &make)
 {
     std::optional<QByteArray> original = ReportExporter::unchangedOriginal(source);
     const bool copied = original.has_value();

@@ -68,8 +68,8 @@ private:
     QList<Guarded> m_before; // one per region
     QList<Guarded> m_after;
     QList<unsigned> m_kinds; // one per region: its DocxTextMap::Enclosure flag
-    QList<int> m_open;   // in the order they opened
-    QList<int> m_fields; // the complex fields open, innermost last
-    QSet<int> m_blocks;  // the regions around whole paragraphs
+    QList<int> m_open;       // in the order they opened
+    QList<int> m_fields;     // the complex fields open, innermost last
+    QSet<int> m_blocks;      // the regions around whole paragraphs
     QList<int> m_endingAtNextParagraph;
 };

@@ -145,19 +145,9 @@ void DocumentXmlAnnotator::addRanges(const QList<CommentSpans::Span> &spans)
     }
 }
 
-void DocumentXmlAnnotator::addAtEnd(const QString &markup)
-{
-    m_endMarkup = m_endMarkup.value_or(QString()) + markup;
-}
-
 std::optional<QString> DocumentXmlAnnotator::result() const
 {
     QList<Edit> edits = m_edits;
-    if (m_endMarkup) {
-        if (m_map.bodyEndInsertion < 0)
-            return std::nullopt;
-        edits.append({m_map.bodyEndInsertion, m_map.bodyEndInsertion, *m_endMarkup, static_cast<int>(edits.size())});
-    }
     // Insertions at a place come before a replacement starting there, and in the order made.
     std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) {
         if (a.begin != b.begin)

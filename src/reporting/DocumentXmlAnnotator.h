@@ -24,11 +24,7 @@ public:
 
     // The spans with comment ids (span.comment is the id here); their edges must be anchorable.
     void addRanges(const QList<CommentSpans::Span> &spans);
-    // Markup to add at the end of the body, before its section properties.
-    void addAtEnd(const QString &markup);
-
-    // The XML with everything added; nothing when markup must go at the end of a body the
-    // document does not have.
+    // The XML with the ranges added; nothing if edits overlapped (never written broken).
     std::optional<QString> result() const;
 
 private:
@@ -56,5 +52,4 @@ private:
     const QString &m_xml;
     const DocxTextMap &m_map;
     QList<Edit> m_edits;
-    std::optional<QString> m_endMarkup;
 };

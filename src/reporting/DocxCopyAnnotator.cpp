@@ -72,7 +72,41 @@ std::optional<Body> readBody(const ZipPackage &zip)
     return Body{*name, std::move(*document), std::move(*map)};
 }
 
+namespace {
+
+std::optional<PlacedComments> placeOnQuotes(const ContractAnnotation &annotation, const Body &body, int firstId)
+{
+    QList<CommentSpans::Request> requests;
+    for (const ContractComment &comment : annotation.comments)
+        requests.append({comment.start, comment.length});
+    DocumentXmlAnnotator annotator(body.xml.text, body.map);
+    const CommentSpans::Plan plan =
+        CommentSpans::plan(requests, body.map.text, [&annotator](qsizetype at) { return annotator.isAnchorable(at); });
+    PlacedComments placed;
+    QList<CommentSpans::Span> spans;
+    for (qsizetype i = 0; i < plan.spans.size(); ++i) {
+        const int id = firstId + static_cast<int>(i);
+        spans.append({id, plan.spans[i].start, plan.spans[i].end});
+        placed.anchored.append({plan.spans[i].comment, id});
+    }
+    annotator.addRanges(spans);
+    placed.unanchored = plan.unanchored;
+    const std::optional<QString> xml = annotator.result();
+    if (!xml)
+        return std::nullopt;
+    placed.xml = *xml;
+    return placed;
+}
+
+} // namespace
+
 AnnotatedContract annotate(const ContractAnnotation &annotation)
+{
+    return annotate(annotation,
+                    [&annotation](const Body &body, int firstId) { return placeOnQuotes(annotation, body, firstId); });
+}
+
+AnnotatedContract annotate(const ContractAnnotation &annotation, const CommentPlacer &placer)
 {
     ZipPackage zip(*annotation.originalDocx);
     if (!zip.isOpen())
@@ -101,40 +135,33 @@ AnnotatedContract annotate(const ContractAnnotation &annotation)
         return failed(AnnotationFailure::unreadableOriginal);
 
     // The ranges, with ids after every id the file already uses.
-    QList<CommentSpans::Request> requests;
-    for (const ContractComment &comment : annotation.comments)
-        requests.append({comment.start, comment.length});
-    DocumentXmlAnnotator annotator(document.text, map);
-    const CommentSpans::Plan plan =
-        CommentSpans::plan(requests, map.text, [&annotator](qsizetype at) { return annotator.isAnchorable(at); });
     const int firstId = std::max(map.highestCommentId, comments->contents ? comments->contents->highestId : -1) + 1;
+    const std::optional<PlacedComments> placed = placer(*body, firstId);
+    if (!placed)
+        return failed(AnnotationFailure::unreadableOriginal);
     const WordMarkup commentsWord(comments->contents ? comments->contents->prefix : u"w"_s);
     const CommentAuthor author{annotation.author, annotation.initials, annotation.date};
-    QList<CommentSpans::Span> spans;
     QString commentElements;
-    for (qsizetype i = 0; i < plan.spans.size(); ++i) {
-        const int id = firstId + static_cast<int>(i);
-        spans.append({id, plan.spans[i].start, plan.spans[i].end});
-        commentElements +=
-            WordComments::comment(commentsWord, id, author, annotation.comments[plan.spans[i].comment].paragraphs);
-    }
-    annotator.addRanges(spans);
-    QList<QStringList> unanchored = annotation.unanchoredComments;
-    for (int index : plan.unanchored)
+    for (const auto &[index, id] : placed->anchored)
+        commentElements += WordComments::comment(commentsWord, id, author, annotation.comments[index].paragraphs);
+    QList<QStringList> unanchored = placed->listed + annotation.unanchoredComments;
+    for (int index : placed->unanchored)
         unanchored.append(annotation.comments[index].paragraphs);
+    QString annotated = placed->xml;
     if (!unanchored.isEmpty()) {
+        // Every placed edit lies before the body's end: it moved by what they added.
+        if (map.bodyEndInsertion < 0)
+            return failed(AnnotationFailure::unreadableOriginal);
         const std::optional<QString> heading =
             DocxPackageEdits::headingStyle(DocxPackageEdits::decode(zip.read(stylesPart, maxPartSize)));
-        annotator.addAtEnd(
+        annotated.insert(
+            map.bodyEndInsertion + annotated.size() - document.text.size(),
             UnanchoredFindings::markup(WordMarkup(map.wordPrefix), annotation.unanchoredHeading, heading, unanchored));
     }
-    const std::optional<QString> annotated = annotator.result();
-    if (!annotated)
-        return failed(AnnotationFailure::unreadableOriginal);
 
     // The parts that change; every other entry is copied as stored.
-    QList<std::pair<QString, QByteArray>> writes{{body->partName, XmlPart{*annotated, document.byteOrderMark}.bytes()}};
-    if (!spans.isEmpty()) {
+    QList<std::pair<QString, QByteArray>> writes{{body->partName, XmlPart{annotated, document.byteOrderMark}.bytes()}};
+    if (!placed->anchored.isEmpty()) {
         if (comments->existing) {
             const std::optional<QString> extended =
                 XmlTagScanner::insertBeforeRootEnd(comments->existing->text, commentElements);

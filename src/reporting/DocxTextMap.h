@@ -32,9 +32,9 @@ struct DocxTextMap {
         QString name; // the qualified name, "w:t"
         qsizetype begin = 0;
         qsizetype end = 0;
-        QString text;    // as read, entities resolved
-        int run = -1;    // the run it is a direct child of; -1 when it is not in one
-        int region = -1; // the outermost region it lies in; -1 for none
+        QString text;           // as read, entities resolved
+        int run = -1;           // the run it is a direct child of; -1 when it is not in one
+        int region = -1;        // the outermost region it lies in; -1 for none
         unsigned enclosing = 0; // the Enclosure flags of every region it lies in
     };
     // What kinds of closed region a text element lies in, as flags.

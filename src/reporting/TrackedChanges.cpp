@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -53,8 +54,33 @@ std::optional<TrackedRefusal> refusalOfEnclosing(unsigned enclosing)
 
 } // namespace
 
-TrackedChanges::TrackedChanges(const QString &xml, const DocxTextMap &map, const QString &author,
-                               const QDateTime &date)
+TrackedChanges::Operation TrackedChanges::Operation::removal(int element, qsizetype from, qsizetype to)
+{
+    Operation operation;
+    operation.element = element;
+    operation.from = from;
+    operation.to = to;
+    return operation;
+}
+
+TrackedChanges::Operation TrackedChanges::Operation::insertion(int element, qsizetype at, const QString &text)
+{
+    Operation operation;
+    operation.element = element;
+    operation.from = at;
+    operation.inserted = text;
+    return operation;
+}
+
+TrackedChanges::Operation TrackedChanges::Operation::marks(int element, qsizetype at, const QString &markup, int rank)
+{
+    Operation operation = insertion(element, at, {});
+    operation.markup = markup;
+    operation.rank = rank;
+    return operation;
+}
+
+TrackedChanges::TrackedChanges(const QString &xml, const DocxTextMap &map, const QString &author, const QDateTime &date)
     : m_xml(xml)
     , m_map(map)
     , m_author(author)
@@ -144,7 +170,7 @@ std::optional<TrackedRefusal> TrackedChanges::add(const PassageChange &change)
             const std::optional<std::pair<int, qsizetype>> point = insertionPoint(at, start, end);
             if (!point)
                 return TrackedRefusal::layout;
-            planned.append({point->first, point->second, -1, piece.text});
+            planned.append(Operation::insertion(point->first, point->second, piece.text));
             continue;
         }
         const qsizetype removedEnd = at + piece.text.size();
@@ -160,14 +186,14 @@ std::optional<TrackedRefusal> TrackedChanges::add(const PassageChange &change)
             }
             if (removal)
                 planned.append(*removal);
-            removal = Operation{origin.element, origin.offset, origin.offset + origin.width, {}};
+            removal = Operation::removal(origin.element, origin.offset, origin.offset + origin.width);
         }
         planned.append(*removal);
         at = removedEnd;
         // Words put in place of removed ones follow them, in the formatting of the last of them.
         if (p + 1 < pieces.size() && pieces[p + 1].kind == TextDiff::Piece::Kind::added) {
             const DocxTextMap::Origin &origin = m_map.origins[removedEnd - 1];
-            planned.append({origin.element, origin.offset + origin.width, -1, pieces[p + 1].text});
+            planned.append(Operation::insertion(origin.element, origin.offset + origin.width, pieces[p + 1].text));
             ++p;
         }
     }
@@ -178,6 +204,26 @@ std::optional<TrackedRefusal> TrackedChanges::add(const PassageChange &change)
         m_operations.append(operation);
     }
     return std::nullopt;
+}
+
+bool TrackedChanges::addComment(const PassageChange &change, const QString &rangeStart, const QString &rangeEnd)
+{
+    qsizetype first = change.start;
+    qsizetype last = change.start + change.original.size() - 1;
+    while (first <= last && !isPlainText(first))
+        ++first;
+    while (last >= first && !isPlainText(last))
+        --last;
+    if (first > last)
+        return false;
+    const DocxTextMap::Origin &a = m_map.origins[first];
+    const DocxTextMap::Origin &b = m_map.origins[last];
+    for (Operation operation : {Operation::marks(a.element, a.offset, rangeStart, 0),
+                                Operation::marks(b.element, b.offset + b.width, rangeEnd, 2)}) {
+        operation.order = static_cast<int>(m_operations.size());
+        m_operations.append(operation);
+    }
+    return true;
 }
 
 QString TrackedChanges::rewritten(int element, const QList<Operation> &operations) const
@@ -212,13 +258,16 @@ QString TrackedChanges::rewritten(int element, const QList<Operation> &operation
         if (inRun)
             out += runEnd;
         inRun = false;
-        if (operation.to >= 0) {
+        if (!operation.markup.isEmpty()) {
+            out += operation.markup;
+        } else if (operation.to >= 0) {
             const QString deleted = XmlText::escaped(QStringView(text.text).sliced(from, operation.to - from));
             out += revision(u"del", operation.id) + runStart + u'<' + word.qualified(u"delText") +
                    " xml:space=\"preserve\">"_L1 + deleted + word.close(u"delText") + runEnd + word.close(u"del");
             from = operation.to;
         } else {
-            out += revision(u"ins", operation.id) + runStart + word.text(operation.inserted) + runEnd + word.close(u"ins");
+            out +=
+                revision(u"ins", operation.id) + runStart + word.text(operation.inserted) + runEnd + word.close(u"ins");
         }
     }
     keep(QStringView(text.text).sliced(from));
@@ -229,8 +278,9 @@ QString TrackedChanges::rewritten(int element, const QList<Operation> &operation
 
 QString TrackedChanges::result() const
 {
-    // Each w:t that is cut, with its operations in the order of the text (at one place, in the
-    // order they were planned: a removal before the words put in its place).
+    // Each w:t that is cut, with its operations in the order of the text (at one place, a comment's
+    // start first and its end last, and the changes in the order they were planned: a removal
+    // before the words put in its place).
     QMap<int, QList<Operation>> byElement;
     for (const Operation &operation : m_operations)
         byElement[operation.element].append(operation);
@@ -240,7 +290,7 @@ QString TrackedChanges::result() const
     for (auto it = byElement.begin(); it != byElement.end(); ++it) {
         QList<Operation> &operations = it.value();
         std::sort(operations.begin(), operations.end(), [](const Operation &a, const Operation &b) {
-            return a.from != b.from ? a.from < b.from : a.order < b.order;
+            return std::tie(a.from, a.rank, a.order) < std::tie(b.from, b.rank, b.order);
         });
         const DocxTextMap::TextElement &element = m_map.elements[it.key()];
         out += QStringView(m_xml).sliced(at, element.begin - at);

@@ -41,6 +41,10 @@ public:
 
     // Plans the change; nothing when it will be written, else why it will not.
     std::optional<TrackedRefusal> add(const PassageChange &change);
+    // Marks a passage planned by add() with the range of a Word comment (with its reference):
+    // from before its first character of text to after its last, around its changes. False when
+    // it has no character of text.
+    bool addComment(const PassageChange &change, const QString &rangeStart, const QString &rangeEnd);
 
     // The XML with every planned change.
     QString result() const;
@@ -52,7 +56,15 @@ private:
         qsizetype to = -1;
         QString inserted;
         int id = 0; // of the w:del or w:ins
+        // Markup between runs instead (a comment's range start or end), and where it goes among
+        // the operations at one place: starts (0) before the changes (1), ends (2) after them.
+        QString markup;
+        int rank = 1;
         int order = 0;
+
+        static Operation removal(int element, qsizetype from, qsizetype to);
+        static Operation insertion(int element, qsizetype at, const QString &text);
+        static Operation marks(int element, qsizetype at, const QString &markup, int rank);
     };
 
     std::optional<TrackedRefusal> checkPassage(qsizetype start, qsizetype end) const;

@@ -2,117 +2,76 @@
 
 #include "reporting/CommentedTextDocument.h"
 #include "reporting/DocxCopyAnnotator.h"
-#include "reporting/ZipPackage.h"
+#include "reporting/WordComments.h"
+#include "reporting/WordMarkup.h"
 
 #include <algorithm>
 #include <numeric>
 
 namespace TrackedContractWriter {
 
-namespace {
-
-TrackedContract failed(AnnotationFailure failure)
+TrackedContract write(const TrackedContractRequest &given)
 {
-    return {failure, {}, {}};
-}
-
-// The changes written into the copy of `docx`, and which were refused.
-struct Revised {
-    AnnotationFailure failure = AnnotationFailure::none;
-    QByteArray docx;
-    QList<std::optional<TrackedRefusal>> refusals;
-};
-
-Revised revise(const QByteArray &docx, const TrackedContractRequest &request)
-{
-    ZipPackage zip(docx);
-    if (!zip.isOpen())
-        return {AnnotationFailure::unreadableOriginal, {}, {}};
-    const std::optional<DocxCopyAnnotator::Body> body = DocxCopyAnnotator::readBody(zip);
-    if (!body)
-        return {AnnotationFailure::unreadableOriginal, {}, {}};
-    if (body->map.text != request.contractText)
-        return {AnnotationFailure::originalTextDiffers, {}, {}};
-
-    // Planned in the order of the text, so that of two overlapping passages the earlier is kept.
-    Revised revised;
-    revised.refusals.resize(request.amendments.size());
-    QList<qsizetype> order(request.amendments.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return request.amendments[a].change.start < request.amendments[b].change.start;
-    });
-    TrackedChanges changes(body->xml.text, body->map, request.author, request.date);
-    for (qsizetype index : order)
-        revised.refusals[index] = changes.add(request.amendments[index].change);
-    if (!zip.write(body->partName, DocxPackageEdits::XmlPart{changes.result(), body->xml.byteOrderMark}.bytes()))
-        return {AnnotationFailure::writeFailed, {}, {}};
-    std::optional<QByteArray> bytes = zip.finish();
-    if (!bytes)
-        return {AnnotationFailure::writeFailed, {}, {}};
-    revised.docx = std::move(*bytes);
-    return revised;
-}
-
-} // namespace
-
-TrackedContract write(const TrackedContractRequest &request)
-{
-    std::optional<QByteArray> base = request.originalDocx;
-    if (!base) {
-        ContractAnnotation plain;
-        plain.contractText = request.contractText;
-        plain.author = request.author;
-        plain.initials = request.initials;
-        plain.date = request.date;
-        plain.title = request.title;
-        base = CommentedTextDocument::write(plain);
-        if (!base)
-            return failed(AnnotationFailure::writeFailed);
+    TrackedContractRequest request = given;
+    if (!request.originalDocx) {
+        // A new document reads back as the loader reads any: its text trimmed. The passages are
+        // found in that.
+        const qsizetype lead = std::find_if(request.contractText.cbegin(), request.contractText.cend(),
+                                            [](QChar c) { return !c.isSpace(); }) -
+                               request.contractText.cbegin();
+        request.contractText = request.contractText.trimmed();
+        for (TrackedAmendment &amendment : request.amendments)
+            amendment.change.start -= lead;
     }
-    Revised revised = revise(*base, request);
-    if (revised.failure != AnnotationFailure::none)
-        return failed(revised.failure);
-
-    // The comments and the list go on the revised copy, whose text is the contract with the
-    // written amendments accepted: each comment spans its passage as it reads now.
     ContractAnnotation annotation;
+    annotation.contractText = request.contractText;
     annotation.author = request.author;
     annotation.initials = request.initials;
     annotation.date = request.date;
     annotation.title = request.title;
     annotation.unanchoredHeading = request.refusedHeading;
-    QList<qsizetype> written;
-    for (qsizetype i = 0; i < request.amendments.size(); ++i) {
-        if (revised.refusals[i]) {
-            QStringList listing = request.amendments[i].listing;
-            listing.append(request.refusalTexts.value(*revised.refusals[i]));
-            annotation.unanchoredComments.append(listing);
-        } else {
-            written.append(i);
+    annotation.originalDocx = request.originalDocx;
+    if (!annotation.originalDocx) {
+        annotation.originalDocx = CommentedTextDocument::write(annotation);
+        if (!annotation.originalDocx)
+            return {AnnotationFailure::writeFailed, {}, {}};
+    }
+
+    // One comment per amendment (its paragraphs may be none: then it gets no comment), placed
+    // with the changes in one pass over the body.
+    for (const TrackedAmendment &amendment : request.amendments)
+        annotation.comments.append({amendment.change.start, amendment.change.original.size(), amendment.comment});
+
+    QList<std::optional<TrackedRefusal>> refusals(request.amendments.size());
+    const DocxCopyAnnotator::CommentPlacer placer = [&](const DocxCopyAnnotator::Body &body, int firstId) {
+        // In the order of the text, so that of two overlapping passages the earlier is kept.
+        QList<int> order(request.amendments.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return request.amendments[a].change.start < request.amendments[b].change.start;
+        });
+        TrackedChanges changes(body.xml.text, body.map, request.author, request.date);
+        const WordMarkup word(body.map.wordPrefix);
+        DocxCopyAnnotator::PlacedComments placed;
+        int id = firstId;
+        for (int index : std::as_const(order)) {
+            const TrackedAmendment &amendment = request.amendments[index];
+            refusals[index] = changes.add(amendment.change);
+            if (refusals[index]) {
+                placed.listed.append(amendment.listing + QStringList{request.refusalTexts.value(*refusals[index])});
+            } else if (!amendment.comment.isEmpty() &&
+                       changes.addComment(amendment.change, WordComments::rangeStart(word, id),
+                                          WordComments::rangeEnd(word, id))) {
+                placed.anchored.append({index, id++});
+            }
         }
-    }
-    std::sort(written.begin(), written.end(), [&](qsizetype a, qsizetype b) {
-        return request.amendments[a].change.start < request.amendments[b].change.start;
-    });
-    qsizetype copied = 0;
-    for (qsizetype i : std::as_const(written)) {
-        const PassageChange &change = request.amendments[i].change;
-        annotation.contractText += QStringView(request.contractText).sliced(copied, change.start - copied);
-        if (!request.amendments[i].comment.isEmpty() && !change.replacement.isEmpty())
-            annotation.comments.append(
-                {annotation.contractText.size(), change.replacement.size(), request.amendments[i].comment});
-        annotation.contractText += change.replacement;
-        copied = change.start + change.original.size();
-    }
-    annotation.contractText += QStringView(request.contractText).sliced(copied);
-    if (annotation.comments.isEmpty() && annotation.unanchoredComments.isEmpty())
-        return {AnnotationFailure::none, std::move(revised.docx), std::move(revised.refusals)};
-    annotation.originalDocx = std::move(revised.docx);
-    AnnotatedContract annotated = ContractAnnotator::annotate(annotation);
-    if (annotated.failure != AnnotationFailure::none)
-        return failed(annotated.failure);
-    return {AnnotationFailure::none, std::move(annotated.docx), std::move(revised.refusals)};
+        placed.xml = changes.result();
+        return std::optional(placed);
+    };
+    AnnotatedContract made = DocxCopyAnnotator::annotate(annotation, placer);
+    if (made.failure != AnnotationFailure::none)
+        return {made.failure, {}, {}};
+    return {AnnotationFailure::none, std::move(made.docx), std::move(refusals)};
 }
 
 } // namespace TrackedContractWriter

@@ -50,7 +50,8 @@ struct TrackedContract {
 
 // Makes a Word document of the contract in which each amendment is a tracked change (author,
 // time) that the other side can accept or reject in Word, with its comment on it; the
-// amendments that cannot be written faithfully are listed at the end with why. A copy of the
+// amendments that cannot be written faithfully are listed at the end with why, in the order of
+// the text. A copy of the
 // user's file differs from it only by those: every other part and byte stays as it was, and the
 // original bytes are only read; when the copy cannot be made faithfully it fails (as
 // ContractAnnotator does) and the caller makes a new document.

@@ -99,11 +99,7 @@ protected:
     static QJsonObject flatOdf(const QString &docx)
     {
         QString problem;
-        const QStringList converted = convertWithOffice({docx}, u"fodt"_s, u"fodt"_s, s_dir->path(), &problem);
-        EXPECT_EQ(converted.size(), 1) << problem.toStdString();
-        if (converted.isEmpty())
-            return {};
-        const QJsonObject fodt = runScript(u"fodt_annotations.py"_s, converted, &problem);
+        const QJsonObject fodt = officeReading(docx, s_dir->path(), &problem);
         EXPECT_FALSE(fodt.isEmpty()) << problem.toStdString();
         return fodt;
     }

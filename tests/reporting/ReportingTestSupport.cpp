@@ -78,6 +78,12 @@ QJsonObject runScript(const QString &script, const QStringList &arguments, QStri
     return json.object();
 }
 
+QJsonObject officeReading(const QString &docx, const QString &outputDirectory, QString *problem)
+{
+    const QStringList converted = convertWithOffice({docx}, u"fodt"_s, u"fodt"_s, outputDirectory, problem);
+    return converted.size() == 1 ? runScript(u"fodt_annotations.py"_s, converted, problem) : QJsonObject();
+}
+
 QStringList convertWithOffice(const QStringList &files, const QString &filter, const QString &extension,
                               const QString &outputDirectory, QString *problem)
 {

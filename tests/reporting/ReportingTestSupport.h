@@ -30,6 +30,11 @@ QJsonObject runScript(const QString &script, const QStringList &arguments, QStri
 QStringList convertWithOffice(const QStringList &files, const QString &filter, const QString &extension,
                               const QString &outputDirectory, QString *problem = nullptr);
 
+// What LibreOffice makes of a document, from its flat ODF (written to outputDirectory) as
+// fodt_annotations.py reads it: paragraphs, comments with their anchors, tracked changes. Empty on
+// failure, with why in problem.
+QJsonObject officeReading(const QString &docx, const QString &outputDirectory, QString *problem = nullptr);
+
 QString readUtf8(const QString &path);
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
 // A real PNG of the given pixel size (a gradient, so it does not compress to nothing).

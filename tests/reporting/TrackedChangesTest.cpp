@@ -85,22 +85,39 @@ TEST(TrackedChangesTest, writesOnlyTheChangedWordsAndRefusesWhatItCannotMarkFait
         {"a number in a bold run split mid-word",
          u"<w:p><w:r><w:t>甲方应于收到发票后</w:t></w:r><w:r>"_s + bold + u"<w:t>3</w:t></w:r><w:r>"_s + bold +
              u"<w:t>0日内</w:t><w:tab/></w:r><w:r><w:t>付款。</w:t></w:r></w:p>"_s,
-         u"收到发票后30日内\t付款"_s, u"收到发票后三十个工作日内\t付款"_s, std::nullopt, {u"3"_s, u"0"_s},
+         u"收到发票后30日内\t付款"_s,
+         u"收到发票后三十个工作日内\t付款"_s,
+         std::nullopt,
+         {u"3"_s, u"0"_s},
          {u"三十个工作"_s}},
-        {"words removed only", u"<w:p><w:r><w:t>The Buyer irrevocably and unconditionally agrees.</w:t></w:r></w:p>"_s,
-         u"The Buyer irrevocably and unconditionally agrees"_s, u"The Buyer agrees"_s, std::nullopt,
-         {u"irrevocably and unconditionally "_s}, {}},
+        {"words removed only",
+         u"<w:p><w:r><w:t>The Buyer irrevocably and unconditionally agrees.</w:t></w:r></w:p>"_s,
+         u"The Buyer irrevocably and unconditionally agrees"_s,
+         u"The Buyer agrees"_s,
+         std::nullopt,
+         {u"irrevocably and unconditionally "_s},
+         {}},
         {"words added at the passage's start",
          u"<w:p><w:r><w:t xml:space=\"preserve\">乙方 </w:t></w:r><w:r><w:t>应当交货。</w:t></w:r></w:p>"_s,
-         u"应当交货"_s, u"在七日内应当交货"_s, std::nullopt, {}, {u"在七日内"_s}},
+         u"应当交货"_s,
+         u"在七日内应当交货"_s,
+         std::nullopt,
+         {},
+         {u"在七日内"_s}},
         {"a passage across two table cells",
-         u"<w:tbl><w:tr><w:tc><w:p><w:r><w:t>单价</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>50000元</w:t></w:r></w:p>"
+         u"<w:tbl><w:tr><w:tc><w:p><w:r><w:t>单价</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>50000元</w:t></w:r></"
+         u"w:p>"
          "</w:tc></w:tr></w:tbl>"_s,
          u"单价\t50000元"_s, u"单价\t40000元"_s, TrackedRefusal::tableCell},
         {"a passage within one table cell",
-         u"<w:tbl><w:tr><w:tc><w:p><w:r><w:t>单价</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>50000元整</w:t></w:r></w:p>"
+         u"<w:tbl><w:tr><w:tc><w:p><w:r><w:t>单价</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>50000元整</w:t></w:r></"
+         u"w:p>"
          "</w:tc></w:tr></w:tbl>"_s,
-         u"50000元整"_s, u"40000元整"_s, std::nullopt, {u"50000"_s}, {u"40000"_s}},
+         u"50000元整"_s,
+         u"40000元整"_s,
+         std::nullopt,
+         {u"50000"_s},
+         {u"40000"_s}},
         {"another author's insertion inside the passage",
          u"<w:p><w:r><w:t xml:space=\"preserve\">deliver </w:t></w:r><w:ins w:id=\"7\" w:author=\"Counsel\" "
          "w:date=\"2024-05-06T07:08:00Z\"><w:r><w:t xml:space=\"preserve\">all </w:t></w:r></w:ins><w:r><w:t>the "
@@ -127,8 +144,8 @@ TEST(TrackedChangesTest, writesOnlyTheChangedWordsAndRefusesWhatItCannotMarkFait
         {"a change that joins two paragraphs",
          u"<w:p><w:r><w:t>第一条</w:t></w:r></w:p><w:p><w:r><w:t>总则</w:t></w:r></w:p>"_s, u"第一条\n总则"_s,
          u"第一条 总则"_s, TrackedRefusal::layout},
-        {"a passage the text does not hold there", u"<w:p><w:r><w:t>甲方付款</w:t></w:r></w:p>"_s, u"乙方"_s,
-         u"丙方"_s, TrackedRefusal::passageMoved},
+        {"a passage the text does not hold there", u"<w:p><w:r><w:t>甲方付款</w:t></w:r></w:p>"_s, u"乙方"_s, u"丙方"_s,
+         TrackedRefusal::passageMoved},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +177,8 @@ TEST(TrackedChangesTest, writesOnlyTheChangedWordsAndRefusesWhatItCannotMarkFait
 TEST(TrackedChangesTest, newWordsKeepTheirRunsFormattingAndRevisionsTakeFreshIds)
 {
     const QString xml = wordDocument(
-        u"<w:p><w:bookmarkStart w:id=\"41\" w:name=\"_Ref1\"/><w:r><w:t>第三条 甲方应于</w:t></w:r><w:r w:rsidRPr=\"00CD\">"
+        u"<w:p><w:bookmarkStart w:id=\"41\" w:name=\"_Ref1\"/><w:r><w:t>第三条 甲方应于</w:t></w:r><w:r "
+        u"w:rsidRPr=\"00CD\">"
         "<w:rPr><w:b/><w:bCs/></w:rPr><w:t>收到发票后三十日内</w:t></w:r><w:r><w:t>支付货款，逾期按日计息。</w:t></w:r>"
         "<w:bookmarkEnd w:id=\"41\"/></w:p>"_s);
     const QString text = loaderText(xml);
@@ -174,6 +192,7 @@ TEST(TrackedChangesTest, newWordsKeepTheirRunsFormattingAndRevisionsTakeFreshIds
         "<w:rPr><w:b/><w:bCs/></w:rPr><w:t xml:space=\"preserve\">九</w:t></w:r></w:ins>"_s))
         << written.xml.toStdString();
     EXPECT_TRUE(written.xml.contains(u"<w:del w:id=\"42\" "_s));
-    EXPECT_EQ(loaderText(withChangesDecided(written.xml, true)), u"第三条 甲方应于收到发票后九十日内支付货款，逾期按月计息。"_s);
+    EXPECT_EQ(loaderText(withChangesDecided(written.xml, true)),
+              u"第三条 甲方应于收到发票后九十日内支付货款，逾期按月计息。"_s);
     EXPECT_EQ(loaderText(withChangesDecided(written.xml, false)), text);
 }

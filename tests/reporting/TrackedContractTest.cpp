@@ -33,8 +33,9 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = new QTemporaryDir;
-        for (const QStringList &arguments : {QStringList{path(u"reviewed.docx"_s), u"--comment"_s},
-                                             QStringList{path(u"constructs.docx"_s), u"--constructs"_s, u"--comment"_s}}) {
+        for (const QStringList &arguments :
+             {QStringList{path(u"reviewed.docx"_s), u"--comment"_s},
+              QStringList{path(u"constructs.docx"_s), u"--constructs"_s, u"--comment"_s}}) {
             const ToolRun made = runPython(u"make_contract_docx.py"_s, arguments);
             ASSERT_TRUE(made.ok) << made.problem.toStdString();
         }
@@ -72,11 +73,7 @@ protected:
     static QJsonObject flatOdf(const QString &docx)
     {
         QString problem;
-        const QStringList converted = convertWithOffice({docx}, u"fodt"_s, u"fodt"_s, s_dir->path(), &problem);
-        EXPECT_EQ(converted.size(), 1) << problem.toStdString();
-        if (converted.isEmpty())
-            return {};
-        const QJsonObject fodt = runScript(u"fodt_annotations.py"_s, converted, &problem);
+        const QJsonObject fodt = officeReading(docx, s_dir->path(), &problem);
         EXPECT_FALSE(fodt.isEmpty()) << problem.toStdString();
         return fodt;
     }
@@ -190,18 +187,19 @@ TEST_F(TrackedContractTest, amendmentsCrossingAnotherAuthorsChangeAFieldOrAContr
     };
     const TrackedContract made = TrackedContractWriter::write(request(original, amendments));
     ASSERT_EQ(made.failure, AnnotationFailure::none);
-    EXPECT_EQ(made.refusals, (QList<std::optional<TrackedRefusal>>{std::nullopt, TrackedRefusal::trackedChange,
-                                                                   TrackedRefusal::field, std::nullopt,
-                                                                   TrackedRefusal::contentControl}));
+    EXPECT_EQ(made.refusals,
+              (QList<std::optional<TrackedRefusal>>{std::nullopt, TrackedRefusal::trackedChange, TrackedRefusal::field,
+                                                    std::nullopt, TrackedRefusal::contentControl}));
     const QString copy = writeFile(*s_dir, u"constructs-tracked.docx"_s, made.docx);
 
     const QJsonObject before = flatOdf(original);
     const QJsonObject after = flatOdf(copy);
     const QList<std::pair<QString, QString>> written{amendments[0], amendments[3]};
-    const QStringList listed{heading,
-                             u"第 1 条"_s, u"原文：deliver all the goods"_s, u"跨越修订"_s,
-                             u"第 1 条"_s, u"原文：按第四条的约定处理"_s, u"包含域"_s,
-                             u"第 1 条"_s, u"原文：乙方提供两年免费保修"_s, u"位于控件"_s};
+    // Listed in the order of the contract.
+    const QStringList listed{heading,       u"第 1 条"_s, u"原文：乙方提供两年免费保修"_s,
+                             u"位于控件"_s, u"第 1 条"_s, u"原文：deliver all the goods"_s,
+                             u"跨越修订"_s, u"第 1 条"_s, u"原文：按第四条的约定处理"_s,
+                             u"包含域"_s};
     EXPECT_EQ(paragraphs(after), replacedIn(paragraphs(before), written) + listed);
     EXPECT_EQ(changes(after, false), changes(before, false));
     EXPECT_EQ(changes(before, false).size(), 2);

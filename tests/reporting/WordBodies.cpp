@@ -35,7 +35,8 @@ QByteArray wordPackage(const QString &documentXml)
 QString withChangesDecided(const QString &documentXml, bool accept, const QString &author)
 {
     // A revision element (not the empty one that marks a paragraph's end) with what it holds.
-    const QString by = author.isEmpty() ? QString() : u"[^>]*\\bw:author=\""_s + QRegularExpression::escape(author) + u'"';
+    const QString by =
+        author.isEmpty() ? QString() : u"[^>]*\\bw:author=\""_s + QRegularExpression::escape(author) + u'"';
     const auto revision = [&by](const QString &name) {
         return QRegularExpression(u"<w:"_s + name + u"\\b"_s + by + u"[^>]*(?<!/)>(.*?)</w:"_s + name + u'>',
                                   QRegularExpression::DotMatchesEverythingOption);

@@ -7,10 +7,10 @@
 #include "documents/DocumentLoader.h"
 #include "documents/DocxBodyText.h"
 #include "exporting/ReportExporter.h"
-#include "reporting/WordBodies.h"
-#include "reporting/ZipPackage.h"
 #include "reporting/DocxRiskDots.h"
 #include "reporting/ReportColours.h"
+#include "reporting/WordBodies.h"
+#include "reporting/ZipPackage.h"
 #include "results/ExportPanel.h"
 
 #include <QAccessible>
@@ -21,9 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QInputMethodEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -174,9 +174,7 @@ TEST_F(ExportTest, theFourExportsHoldTheReviewAsShown)
     EXPECT_TRUE(mdText.contains(u"```mermaid\nflowchart TD\n"_s));
 
     const QString annotated = exportThroughDialog(u"exportAnnotatedAction"_s, u"annotated.docx"_s);
-    const QStringList flat = convertWithOffice({annotated}, u"fodt"_s, u"fodt"_s, out, &problem);
-    ASSERT_EQ(flat.size(), 1) << problem.toStdString();
-    const QJsonObject read = runScript(u"fodt_annotations.py"_s, {flat.first()}, &problem);
+    const QJsonObject read = officeReading(annotated, out, &problem);
     const QJsonArray annotations = read.value(u"annotations"_s).toArray();
     ASSERT_EQ(annotations.size(), 1) << problem.toStdString();
     EXPECT_EQ(annotations.first().toObject().value(u"anchor"_s).toString(), u"甲方应在验收合格后付款"_s);
@@ -256,9 +254,8 @@ TEST_F(ExportTest, anAcceptedAmendmentBecomesATrackedChangeInACopyOfTheUsersDocx
     EXPECT_EQ(textOf(withChangesDecided(xml, false)), contract);
 
     QString problem;
-    const QStringList flat = convertWithOffice({path}, u"fodt"_s, u"fodt"_s, out, &problem);
-    ASSERT_EQ(flat.size(), 1) << problem.toStdString();
-    const QJsonObject read = runScript(u"fodt_annotations.py"_s, {flat.first()}, &problem);
+    const QJsonObject read = officeReading(path, out, &problem);
+    ASSERT_FALSE(read.isEmpty()) << problem.toStdString();
     QStringList ours;
     for (const QJsonValue &change : read.value(u"changes"_s).toArray()) {
         if (change[u"author"_s].toString() == u"PactoraReview"_s)
