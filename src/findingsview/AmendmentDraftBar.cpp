@@ -27,11 +27,6 @@ AmendmentDraftBar::AmendmentDraftBar(AmendmentsViewModel &amendments, FindingsVi
     setObjectName(u"amendmentDraftBar"_s);
     m_draft->setObjectName(u"draftAmendmentsButton"_s);
     m_draft->setIcon(Icons::icon(u"sparkle"_s, QPalette::ButtonText));
-    m_texts.text(m_draft, {u"起草修改"_s, u"Draft Amendments"_s});
-    m_texts.bind(m_draft, [this] {
-        m_draft->setToolTip(L::text(u"请模型为列表中的问题起草修改后的条款"_s,
-                                    u"Ask the model to redraft the passages of the findings listed"_s));
-    });
     m_busy->setObjectName(u"draftProgressBar"_s);
     m_busy->setMaximumWidth(120);
     m_busy->setTextVisible(false);
@@ -56,7 +51,7 @@ AmendmentDraftBar::AmendmentDraftBar(AmendmentsViewModel &amendments, FindingsVi
         if (!m_amendments || !m_findings)
             return;
         QList<FindingRow> listed;
-        for (const int index : m_findings->visibleRows())
+        for (const int index : m_selection.size() > 1 ? m_selection : m_findings->visibleRows())
             listed.append(m_findings->rows()[index]);
         m_amendments->draft(listed, m_findings->contractText());
     });
@@ -67,10 +62,23 @@ AmendmentDraftBar::AmendmentDraftBar(AmendmentsViewModel &amendments, FindingsVi
     refresh();
 }
 
+void AmendmentDraftBar::setSelection(const QList<int> &rows)
+{
+    m_selection = rows;
+    refresh();
+}
+
 void AmendmentDraftBar::refresh()
 {
     if (!m_amendments || !m_findings)
         return;
+    const bool selected = m_selection.size() > 1;
+    m_draft->setText(selected ? L::text(u"起草所选修改（%1）"_s, u"Draft Selected (%1)"_s).arg(m_selection.size())
+                              : L::text(u"起草修改"_s, u"Draft Amendments"_s));
+    m_draft->setToolTip(selected ? L::text(u"请模型为所选的问题起草修改后的条款"_s,
+                                           u"Ask the model to redraft the passages of the findings selected"_s)
+                                 : L::text(u"请模型为列表中的问题起草修改后的条款"_s,
+                                           u"Ask the model to redraft the passages of the findings listed"_s));
     const bool drafting = m_amendments->isDrafting();
     m_draft->setEnabled(!drafting && m_findings->hasContract() && !m_findings->visibleRows().isEmpty());
     m_busy->setVisible(drafting);

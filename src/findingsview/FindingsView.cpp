@@ -161,8 +161,10 @@ QWidget *FindingsView::buildContentPage()
     // The counts, and at their right the drafting of amendments for the findings listed.
     auto *headerRow = new QHBoxLayout;
     headerRow->addWidget(m_header, 1);
-    if (m_amendments)
-        headerRow->addWidget(new AmendmentDraftBar(*m_amendments, m_model, page), 1);
+    if (m_amendments) {
+        m_draftBar = new AmendmentDraftBar(*m_amendments, m_model, page);
+        headerRow->addWidget(m_draftBar, 1);
+    }
     column->addLayout(headerRow);
 
     auto *filters = new QHBoxLayout;
@@ -220,7 +222,9 @@ QWidget *FindingsView::buildContentPage()
     m_table->setModel(m_tableModel);
     m_table->setItemDelegate(new PaddedCells(m_table));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows may be selected (Ctrl or Shift), to draft amendments for just those; the detail
+    // shows the current one.
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setTabKeyNavigation(false);
     m_table->setWordWrap(false);
@@ -253,10 +257,16 @@ QWidget *FindingsView::buildContentPage()
 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
-                if (!m_selecting)
-                    m_model.setCurrentRow(m_tableModel->findingAt(current.row()));
+                if (m_selecting)
+                    return;
+                // The table has its row (and whatever else is selected with it) already.
+                m_selecting = true;
+                m_model.setCurrentRow(m_tableModel->findingAt(current.row()));
+                m_selecting = false;
             });
     connect(m_table, &QTableView::activated, this, [this] { revealCurrent(); });
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FindingsView::showSelection);
+    connect(m_tableModel, &QAbstractItemModel::modelReset, this, &FindingsView::showSelection);
 
     auto *detailScroll = new QScrollArea(listSide);
     detailScroll->setObjectName(u"findingDetailScroll"_s);
@@ -417,6 +427,20 @@ void FindingsView::selectInTable(int row)
         m_table->scrollTo(index);
     }
     m_selecting = false;
+}
+
+void FindingsView::showSelection()
+{
+    if (!m_draftBar)
+        return;
+    QList<int> rows;
+    for (const QModelIndex &index : m_table->selectionModel()->selectedRows()) {
+        const int row = m_tableModel->findingAt(index.row());
+        if (row >= 0)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    m_draftBar->setSelection(rows);
 }
 
 void FindingsView::showCurrent(bool reveal)

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class AmendmentDraftBar;
 class AmendmentPanel;
 class AmendmentsViewModel;
 class ContractTextView;
@@ -54,6 +55,8 @@ private:
     void showMarks();
     void revealCurrent();
     void selectInTable(int row);
+    // Tells the drafting which findings are selected.
+    void showSelection();
     void labelFilters();
     void fitColumns();
 
@@ -82,6 +85,7 @@ private:
     QTableView *m_table = nullptr;
     FindingDetailView *m_detail = nullptr;
     AmendmentPanel *m_amendmentPanel = nullptr;
+    AmendmentDraftBar *m_draftBar = nullptr;
     QWidget *m_contractNotice = nullptr;
     QLabel *m_contractNoticeIcon = nullptr;
     QLabel *m_contractNoticeText = nullptr;

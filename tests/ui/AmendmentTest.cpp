@@ -138,3 +138,35 @@ TEST_F(AmendmentTest, theModelDraftsAmendmentsForTheListedFindings)
     clickRow(table, 0);
     EXPECT_EQ(find<QLabel>(u"amendmentChange"_s)->accessibleName(), u"修改：加入“三十日内”"_s);
 }
+
+// With several rows selected (Ctrl and a click, as a person adds rows to a selection), Draft
+// offers and sends just those; a single selected row is only the one being read.
+TEST_F(AmendmentTest, severalSelectedFindingsAreDraftedAlone)
+{
+    HistoryRecord record = reviewWithTwoFindings();
+    record.reviewResult->outputs.businessAudit += u"| 3 | 标的 | “第一条 标的” | 标的不明确 | 写明型号 | 🔵 低 |\n"_s;
+    restartWith({record});
+    QTableView *table = openFindings();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->model()->rowCount(), 3);
+    auto *draft = find<QPushButton>(u"draftAmendmentsButton"_s);
+    clickRow(table, 1);
+    EXPECT_EQ(draft->text(), u"起草修改"_s);
+    const QRect third = table->visualRect(table->model()->index(2, FindingsTableModel::typeColumn));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, third.center());
+    EXPECT_EQ(draft->text(), u"起草所选修改（2）"_s);
+
+    fake.setHandler([](const FakeChatService::Request &) {
+        return FakeChatService::Response::completion(u"[{\"id\": 1, \"replacement\": \"标的：服务器两台\"}]"_s);
+    });
+    const int before = fake.requestCount();
+    draft->click();
+    ASSERT_TRUE(waitUntil([&] { return text(u"draftStatusLabel"_s).startsWith(u"已起草 1 条修改"_s); }))
+        << text(u"draftStatusLabel"_s).toStdString();
+    EXPECT_EQ(fake.requestCount(), before + 1);
+    const QString prompt = fake.requests().last().lastUserContent();
+    EXPECT_TRUE(prompt.contains(u"原文：标的\n"_s)) << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains(u"甲方应在验收合格后付款"_s));
+    EXPECT_EQ(rowState(table, 2), u"待定"_s);
+    EXPECT_EQ(rowState(table, 0), QString());
+}
