@@ -121,8 +121,7 @@ std::optional<TrackedRefusal> TrackedChanges::checkPassage(qsizetype start, qsiz
     const qsizetype from = a.run >= 0 ? m_map.runs[a.run].startBegin : a.begin;
     const qsizetype to = b.run >= 0 ? m_map.runs[b.run].endEnd : b.end;
     XmlTagScanner scanner(QStringView(m_xml).sliced(from, to - from));
-    const std::optional<QString> prefix =
-        m_map.wordPrefix.isEmpty() ? std::optional<QString>(QString()) : std::optional(m_map.wordPrefix);
+    const std::optional<QString> prefix = m_map.wordPrefix; // empty: the default namespace
     for (XmlTagScanner::Tag tag = scanner.next(); tag.kind != XmlTagScanner::Kind::none; tag = scanner.next()) {
         if (const std::optional<QStringView> local = WordprocessingNames::localNameIn(tag.name, prefix))
             note(refusalOfElement(*local));

@@ -211,4 +211,14 @@ TEST_F(TrackedContractTest, amendmentsCrossingAnotherAuthorsChangeAFieldOrAContr
     const QJsonArray comments = python["comments"_L1].toArray();
     ASSERT_EQ(comments.size(), 3);
     EXPECT_EQ(comments[0]["author"_L1].toString(), u"Original Reviewer"_s);
+
+    // Without the findings as comments (the save dialog's choice): the file's own comment alone.
+    TrackedContractRequest bare = request(original, amendments);
+    for (TrackedAmendment &amendment : bare.amendments)
+        amendment.comment.clear();
+    const TrackedContract withoutComments = TrackedContractWriter::write(bare);
+    ASSERT_EQ(withoutComments.failure, AnnotationFailure::none);
+    const QJsonObject plain =
+        runScript(u"docx_inspect.py"_s, {writeFile(*s_dir, u"constructs-bare.docx"_s, withoutComments.docx)}, &problem);
+    EXPECT_EQ(plain["comments"_L1].toArray().size(), 1) << problem.toStdString();
 }
