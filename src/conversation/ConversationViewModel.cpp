@@ -257,7 +257,7 @@ QCoro::Task<> ConversationViewModel::getAIResponse(QString question, QUuid conve
 
     const Settings settings = appState->settings();
     const Credentials credentials = appState->credentials();
-    if (credentials.apiKey.trimmed().isEmpty()) {
+    if (!settings.acceptsAPIKey(credentials.apiKey)) {
         endWithFailure(target, ReviewError::missingAPIKey().errorDescription());
         co_return;
     }

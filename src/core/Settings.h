@@ -20,6 +20,12 @@ struct Settings {
     AppLanguage language = AppLanguage::chinese;
     Provider provider;
 
+    // Whether requests need an API key: DeepSeek's service does; a custom service (a model server on
+    // this machine or the office network) may take none, and is then sent no Authorization header.
+    bool requiresAPIKey() const { return provider.mode == ProviderMode::deepseek; }
+    // Whether a review or chat may be sent with this key: a key is set, or none is needed.
+    bool acceptsAPIKey(const QString &apiKey) const { return !requiresAPIKey() || !apiKey.trimmed().isEmpty(); }
+
     // The DeepSeek service's public API base URL.
     static QString defaultBaseURL() { return QStringLiteral("https://api.deepseek.com"); }
     static QString providerModeRawValue(ProviderMode mode);

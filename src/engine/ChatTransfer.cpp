@@ -130,7 +130,9 @@ ChatTransfer::ChatTransfer(QNetworkAccessManager *network, const QUrl &endpoint,
     // service's own scheme, host and port, so that the key never reaches another server.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-    request.setRawHeader("Authorization", "Bearer " + headerValue(apiKey));
+    // A model server that needs no key is sent no Authorization header at all.
+    if (const QByteArray key = headerValue(apiKey); !key.trimmed().isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + key);
     m_reply = network->post(request, body);
 
     // Abort on the next pass of the event loop rather than inside cancel(): whoever cancels

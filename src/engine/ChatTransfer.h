@@ -33,8 +33,8 @@ class ChatTransfer
 {
 public:
     // Sends at once: method POST, "Content-Type: application/json", "Authorization: Bearer " +
-    // apiKey as stored (line breaks, which cannot be part of a header, left out), transfer timeout `idleTimeout` (no
-    // data moved for that long fails it).
+    // apiKey as stored (line breaks, which cannot be part of a header, left out; no header at all
+    // for a blank key), transfer timeout `idleTimeout` (no data moved for that long fails it).
     ChatTransfer(QNetworkAccessManager *network, const QUrl &endpoint, const QString &apiKey, const QByteArray &body,
                  std::chrono::milliseconds idleTimeout, CancellationToken cancellation);
     ~ChatTransfer();

@@ -19,6 +19,13 @@ void throwIfCancelled(const CancellationToken &cancellation)
         throw TransportError::cancellation();
 }
 
+// DeepSeek's service needs a key; a custom service may take none.
+void requireKey(const Settings &settings, const Credentials &credentials)
+{
+    if (!settings.acceptsAPIKey(credentials.apiKey))
+        throw ReviewError::missingAPIKey();
+}
+
 QUrl endpointOrThrow(const QString &baseURL)
 {
     const auto endpoint = makeCompletionsURL(baseURL);
@@ -143,8 +150,7 @@ std::unique_ptr<ReviewRun> ReviewService::prepareReview(LoadedDocument document,
                                                         Credentials credentials) const
 {
     // The key is checked before the stance that the run checks.
-    if (credentials.apiKey.trimmed().isEmpty())
-        throw ReviewError::missingAPIKey();
+    requireKey(settings, credentials);
     ReviewPipeline::SendStage send = [this, settings, credentials](ReviewPipeline::Stage, QString prompt,
                                                                    CancellationToken token) {
         return sendRequest(std::move(prompt), ReviewPipeline::stageTemperature, settings.provider.chatModel, settings,
@@ -158,8 +164,7 @@ std::unique_ptr<ReviewRun> ReviewService::prepareReview(LoadedDocument document,
 QCoro::Task<QString> ReviewService::repairFlowchart(QString code, QString parserError, Settings settings,
                                                     Credentials credentials, CancellationToken cancellation) const
 {
-    if (credentials.apiKey.trimmed().isEmpty())
-        throw ReviewError::missingAPIKey();
+    requireKey(settings, credentials);
     QString prompt = m_prompts.flowchartRepair(code, parserError, settings.language);
     QCoro::Task<QString> answer =
         sendRequest(std::move(prompt), flowchartRepairTemperature, settings.provider.chatModel, settings, credentials,
@@ -171,8 +176,7 @@ QCoro::Task<QString> ReviewService::draftAmendments(QList<AmendmentDrafts::Item>
                                                     Settings settings, Credentials credentials,
                                                     CancellationToken cancellation) const
 {
-    if (credentials.apiKey.trimmed().isEmpty())
-        throw ReviewError::missingAPIKey();
+    requireKey(settings, credentials);
     QString prompt = m_prompts.amendmentDraft(items, reviewPosition, settings.language);
     QCoro::Task<QString> answer = sendRequest(std::move(prompt), amendmentDraftTemperature, settings.provider.chatModel,
                                               settings, credentials, settings.language, std::move(cancellation));
@@ -182,8 +186,7 @@ QCoro::Task<QString> ReviewService::draftAmendments(QList<AmendmentDrafts::Item>
 QCoro::Task<QString> ReviewService::regenerateFlowchart(QString contractText, Settings settings,
                                                         Credentials credentials, CancellationToken cancellation) const
 {
-    if (credentials.apiKey.trimmed().isEmpty())
-        throw ReviewError::missingAPIKey();
+    requireKey(settings, credentials);
     QString prompt = m_prompts.mermaid(contractText, settings.language);
     QCoro::Task<QString> answer =
         sendRequest(std::move(prompt), ReviewPipeline::stageTemperature, settings.provider.chatModel, settings,

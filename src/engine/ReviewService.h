@@ -81,7 +81,8 @@ public:
                                                            PieceCallback onResponse,
                                                            CancellationToken cancellation = {}) const;
 
-    // A review of one contract, ready to start: the key is checked first (missingAPIKey), then the
+    // A review of one contract, ready to start: the key is checked first (missingAPIKey, when the
+    // service needs one: Settings::requiresAPIKey), then the
     // stance (missingReviewPosition), and nothing is sent before the caller, connected to it, calls
     // start(). Every stage request goes through sendRequest with the chat model, the untrimmed key
     // and the interface language of `settings` (see ReviewRun.h).
@@ -91,7 +92,7 @@ public:
 
     // The flowchart alone, after a review: asks the review model to correct code that did not
     // parse (the repair instruction, the parser's error, the code), or for the flowchart stage
-    // again over the contract text. Both check the key first and return the trimmed answer; the
+    // again over the contract text. Both check the key first (as prepareReview does) and return the trimmed answer; the
     // answer is model text to be repaired and checked like any flowchart answer.
     // A correction should change as little as it can.
     static constexpr double flowchartRepairTemperature = 0.2;

@@ -222,6 +222,14 @@ QWidget *ModelsTabView::buildCustomProviderBox()
     form->addRow(reasonerLabel, m_reasonerModelField);
     column->addLayout(form);
 
+    // A model server on this machine or the office network often takes no key.
+    auto *noKey = UiStyle::wrappingLabel(L::text(u"服务不需要密钥时（如本机的模型服务），API Key 可留空。"_s,
+                                                 u"When the service needs no key (a model server on this machine, "
+                                                 "say), leave the API key blank."_s),
+                                         UiStyle::Text::caption, m_customBox);
+    noKey->setObjectName(u"noKeyCaption"_s);
+    column->addWidget(noKey);
+
     auto *restore = new QPushButton(L::text(u"恢复 DeepSeek 默认"_s, u"Restore DeepSeek defaults"_s), m_customBox);
     restore->setObjectName(u"restoreDefaultsButton"_s);
     restore->setAutoDefault(false);

@@ -134,7 +134,9 @@ bool SettingsViewModel::hasChanges() const
 
 bool SettingsViewModel::canTestConnection() const
 {
-    return !m_apiKey.trimmed().isEmpty() && hasProviderInputs() && !m_isTestingConnection;
+    // A custom service may need no key: then the test goes without one, as every request would.
+    return Settings{m_language, effectiveProvider()}.acceptsAPIKey(m_apiKey) && hasProviderInputs() &&
+           !m_isTestingConnection;
 }
 
 bool SettingsViewModel::baseURLHasEndpointPath() const

@@ -468,6 +468,22 @@ TEST_F(ReviewRunTest, keyIsCheckedBeforeTheStanceAndNothingIsSent)
     EXPECT_EQ(fake.requestCount(), 0);
 }
 
+// A custom service that needs no key (a model server on this machine): a blank key is no error
+// there, and every request of the review goes without an Authorization header. DeepSeek's own
+// service still needs one (above).
+TEST_F(ReviewRunTest, aCustomServiceMayTakeNoKey)
+{
+    settings.provider.mode = Settings::ProviderMode::custom;
+    credentials.apiKey = u" \n"_s;
+    script();
+    auto watched = review();
+    ASSERT_TRUE(ends(*watched));
+    ASSERT_FALSE(watched->error) << watched->error->text().toStdString();
+    ASSERT_EQ(fake.requestCount(), 6);
+    for (const FakeChatService::Request &request : fake.requests())
+        EXPECT_FALSE(request.headers.contains("authorization")) << request.header("authorization").toStdString();
+}
+
 TEST_F(ReviewRunTest, detailedFindingsSkipBlankAudits)
 {
     EXPECT_EQ(ReviewPipeline::joinDetailedFindings({u"a"_s, u" \n"_s, u"c"_s}), u"a\n\nc"_s);

@@ -86,6 +86,25 @@ TEST_F(SettingsViewModelTest, customModeNeedsAllThreeFieldsAndBlanksDoNotCount)
     EXPECT_EQ(state->credentials().apiKey, QString());
 }
 
+// A blank key: DeepSeek's service cannot be tested without one; a custom service (a model server
+// that takes none) is tested without an Authorization header.
+TEST_F(SettingsViewModelTest, aCustomServiceIsTestedWithoutAKey)
+{
+    model.setApiKey(u" "_s);
+    EXPECT_FALSE(model.canTestConnection());
+    useCustom(fakeProvider());
+    model.setApiKey(u" "_s);
+    ASSERT_TRUE(model.canTestConnection());
+    fake.setHandler(
+        [](const FakeChatService::Request &) { return FakeChatService::Response::completion(u"连接成功"_s); });
+    test();
+    ASSERT_EQ(fake.requestCount(), 2);
+    for (const FakeChatService::Request &request : fake.requests())
+        EXPECT_FALSE(request.headers.contains("authorization"));
+    ASSERT_EQ(model.testResults().size(), 2);
+    EXPECT_TRUE(model.testResults()[0].status.isSuccess());
+}
+
 TEST_F(SettingsViewModelTest, theCustomProviderIsSavedTrimmed)
 {
     useCustom({Settings::ProviderMode::custom, u"  http://127.0.0.1:8080/v1 \n"_s, u" review "_s, u"\tchat\n"_s});
