@@ -19,6 +19,19 @@ struct Settings {
 
     AppLanguage language = AppLanguage::chinese;
     Provider provider;
+    // How long a request may wait for the first piece of its answer, in seconds: a slow model on
+    // the user's own machine may read a long contract for minutes before it writes. Once the answer
+    // flows, a minute without data between pieces still fails it.
+    int firstTokenWaitSeconds = defaultFirstTokenWaitSeconds;
+    // How many review requests may be in flight at once: a server with one slot takes the stages in
+    // turn, the others queued.
+    int requestsAtOnce = maxRequestsAtOnce;
+
+    static constexpr int defaultFirstTokenWaitSeconds = 60;
+    static constexpr int minFirstTokenWaitSeconds = 10;
+    static constexpr int maxFirstTokenWaitSeconds = 1800;
+    static constexpr int minRequestsAtOnce = 1;
+    static constexpr int maxRequestsAtOnce = 6;
 
     // Whether requests need an API key: DeepSeek's service does; a custom service (a model server on
     // this machine or the office network) may take none, and is then sent no Authorization header.

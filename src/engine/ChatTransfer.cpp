@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <algorithm>
 #include <coroutine>
@@ -120,12 +121,13 @@ TransportError transportFailureOf(const QNetworkReply *reply)
 } // namespace
 
 ChatTransfer::ChatTransfer(QNetworkAccessManager *network, const QUrl &endpoint, const QString &apiKey,
-                           const QByteArray &body, std::chrono::milliseconds idleTimeout,
-                           CancellationToken cancellation)
-    : m_cancellation(std::move(cancellation))
+                           const QByteArray &body, Timeouts timeouts, CancellationToken cancellation)
+    : m_timeouts(timeouts)
+    , m_cancellation(std::move(cancellation))
 {
     QNetworkRequest request(endpoint);
-    request.setTransferTimeout(int(idleTimeout.count()));
+    // Qt's own transfer timeout knows one limit; ours (below) knows two.
+    request.setTransferTimeout(0);
     // Qt repeats every header on a redirect, the key included: follow a redirect only within the
     // service's own scheme, host and port, so that the key never reaches another server.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -134,6 +136,21 @@ ChatTransfer::ChatTransfer(QNetworkAccessManager *network, const QUrl &endpoint,
     if (const QByteArray key = headerValue(apiKey); !key.trimmed().isEmpty())
         request.setRawHeader("Authorization", "Bearer " + key);
     m_reply = network->post(request, body);
+
+    // The watchdog: silent until the answer's first bytes for longer than firstByte, or between
+    // its pieces for longer than idle, the transfer is aborted (and reported as that silence).
+    auto *watchdog = new QTimer(m_reply);
+    watchdog->setSingleShot(true);
+    watchdog->start(timeouts.firstByte);
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(m_reply, &QNetworkReply::readyRead, watchdog, [watchdog, answered, idle = timeouts.idle] {
+        *answered = true;
+        watchdog->start(idle);
+    });
+    QObject::connect(watchdog, &QTimer::timeout, m_reply, [reply = m_reply.data(), silence = m_silence, answered] {
+        *silence = *answered ? Silence::betweenPieces : Silence::beforeFirstByte;
+        reply->abort();
+    });
 
     // Abort on the next pass of the event loop rather than inside cancel(): whoever cancels
     // finishes what it is doing before the aborted task wakes up. Every wait checks the token
@@ -181,9 +198,11 @@ void ChatTransfer::throwIfTransportFailed() const
 {
     if (!isTransportFailure(m_reply))
         return;
-    // Qt reports the 60-second idle timeout as an aborted transfer; we did not abort it, so say
-    // what really happened.
-    if (m_reply->error() == QNetworkReply::OperationCanceledError)
+    // The watchdog aborted it: say which silence it was.
+    if (*m_silence == Silence::beforeFirstByte)
+        throw TransportError::firstByteTimeout(
+            int(std::chrono::duration_cast<std::chrono::seconds>(m_timeouts.firstByte).count()));
+    if (*m_silence == Silence::betweenPieces)
         throw TransportError::idleTimeout();
     throw transportFailureOf(m_reply);
 }

@@ -32,11 +32,18 @@ inline constexpr qint64 maxStreamBodyBytes = 64LL * 1024 * 1024;
 class ChatTransfer
 {
 public:
+    // How long the transfer may go without data: before the first bytes of the answer's body (a
+    // slow model reading a long contract first), and between pieces after that.
+    struct Timeouts {
+        std::chrono::milliseconds firstByte{60000};
+        std::chrono::milliseconds idle{60000};
+    };
+
     // Sends at once: method POST, "Content-Type: application/json", "Authorization: Bearer " +
     // apiKey as stored (line breaks, which cannot be part of a header, left out; no header at all
-    // for a blank key), transfer timeout `idleTimeout` (no data moved for that long fails it).
+    // for a blank key). A transfer silent for longer than its timeout fails.
     ChatTransfer(QNetworkAccessManager *network, const QUrl &endpoint, const QString &apiKey, const QByteArray &body,
-                 std::chrono::milliseconds idleTimeout, CancellationToken cancellation);
+                 Timeouts timeouts, CancellationToken cancellation);
     ~ChatTransfer();
     ChatTransfer(const ChatTransfer &) = delete;
     ChatTransfer &operator=(const ChatTransfer &) = delete;
@@ -61,7 +68,12 @@ private:
     void throwIfCancelled() const;
     void throwIfTransportFailed() const;
 
+    enum class Silence { none, beforeFirstByte, betweenPieces };
+
     QPointer<QNetworkReply> m_reply;
+    Timeouts m_timeouts;
+    // Which limit, if any, stopped the transfer (set by the watchdog on the reply).
+    std::shared_ptr<Silence> m_silence = std::make_shared<Silence>(Silence::none);
     CancellationToken m_cancellation;
     CancellationRegistration m_abortOnCancel;
 };

@@ -17,7 +17,7 @@ constexpr std::array<Stage, 5> parallelStages = {Stage::flowchart, Stage::contra
 
 std::chrono::milliseconds StageProgress::elapsed(Clock::time_point now) const
 {
-    if (state == State::waiting)
+    if (state == State::waiting || state == State::queued)
         return std::chrono::milliseconds(0);
     const Clock::time_point end = state == State::running ? now : endedAt;
     return std::chrono::duration_cast<std::chrono::milliseconds>(end - startedAt);
@@ -75,6 +75,29 @@ void ReviewRun::cancel()
 
 void ReviewRun::send(Stage stage)
 {
+    const auto inFlight = std::count_if(m_stages.begin(), m_stages.end(), [](const StageProgress &progress) {
+        return progress.state == StageProgress::State::running;
+    });
+    if (inFlight < std::max(1, m_request.requestsAtOnce)) {
+        sendNow(stage);
+        return;
+    }
+    StageProgress &progress = m_stages[std::size_t(stage)];
+    progress.state = StageProgress::State::queued;
+    progress.error.reset();
+    m_queue.append(stage);
+    Q_EMIT stageChanged(stage);
+}
+
+void ReviewRun::sendQueued()
+{
+    if (m_outcome != Outcome::running || m_queue.isEmpty())
+        return;
+    sendNow(m_queue.takeFirst());
+}
+
+void ReviewRun::sendNow(Stage stage)
+{
     StageProgress &progress = m_stages[std::size_t(stage)];
     progress.state = StageProgress::State::running;
     progress.error.reset();
@@ -123,7 +146,10 @@ void ReviewRun::take(Stage stage, const QString &answer, const std::exception_pt
                 Q_EMIT failed(reviewError);
             return;
         }
+        const QPointer<ReviewRun> self(this);
         Q_EMIT stageChanged(stage);
+        if (self)
+            sendQueued();
         return;
     }
 
@@ -140,6 +166,9 @@ void ReviewRun::take(Stage stage, const QString &answer, const std::exception_pt
     }
     const QPointer<ReviewRun> self(this);
     Q_EMIT stageChanged(stage);
+    if (!self)
+        return;
+    sendQueued();
     if (self && m_outcome == Outcome::running && allStagesDone())
         send(Stage::summary);
 }

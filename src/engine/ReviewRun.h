@@ -18,7 +18,8 @@
 
 // Where one stage of a running review stands.
 struct StageProgress {
-    enum class State { waiting, running, done, failed };
+    // queued: sent, but waiting for a free request slot (the settings' requests at once).
+    enum class State { waiting, queued, running, done, failed };
     using Clock = std::chrono::steady_clock;
 
     State state = State::waiting;
@@ -44,6 +45,8 @@ struct ReviewRequest {
     QString position;
     QString additionalRequest;
     AppLanguage language = AppLanguage::chinese;
+    // At most this many requests in flight at once; the other stages queue in order.
+    int requestsAtOnce = 6;
 };
 
 // One contract, reviewed stage by stage. The five stages (flowchart, overview and the three
@@ -71,7 +74,8 @@ public:
               QObject *parent = nullptr);
     ~ReviewRun() override;
 
-    // Sends the five stage requests at once.
+    // Sends the five stage requests at once (as many as requestsAtOnce allows; the others queue
+    // and go, in order, as requests end).
     void start();
     // Sends a failed stage's request again. False (and nothing sent) when the stage has not failed
     // or the run is not running.
@@ -95,7 +99,11 @@ Q_SIGNALS:
     void failed(const ReviewError &error);
 
 private:
+    // Sends the stage's request, or queues it while requestsAtOnce are in flight.
     void send(Stage stage);
+    void sendNow(Stage stage);
+    // A request ended: the next queued stage goes.
+    void sendQueued();
     QCoro::Task<> sendAndTake(Stage stage, QString prompt, CancellationToken cancellation);
     void take(Stage stage, const QString &answer, const std::exception_ptr &failure);
     bool allStagesDone() const;
@@ -113,5 +121,6 @@ private:
     QString m_contractForModel;
     Outcome m_outcome = Outcome::notStarted;
     std::array<StageProgress, stageCount> m_stages;
+    QList<Stage> m_queue;
     CancellationSource m_cancellation;
 };

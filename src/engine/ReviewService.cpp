@@ -42,6 +42,11 @@ ReviewService::ReviewService(QNetworkAccessManager *network, Configuration confi
     , m_configuration(configuration)
 {}
 
+ChatTransfer::Timeouts ReviewService::timeoutsFor(const Settings &settings) const
+{
+    return {std::chrono::seconds(settings.firstTokenWaitSeconds), m_transferTimeout};
+}
+
 QCoro::Task<QString> ReviewService::sendRequest(QString prompt, double temperature, QString modelName,
                                                 Settings settings, Credentials credentials, AppLanguage language,
                                                 CancellationToken cancellation) const
@@ -54,7 +59,8 @@ QCoro::Task<QString> ReviewService::sendRequest(QString prompt, double temperatu
         {{u"system"_s, ChatCompletionWire::reviewSystemPrompt(language)}, {u"user"_s, prompt}},
         temperature,
     };
-    ChatTransfer transfer(m_network, endpoint, credentials.apiKey, payload.toJson(), m_transferTimeout, cancellation);
+    ChatTransfer transfer(m_network, endpoint, credentials.apiKey, payload.toJson(), timeoutsFor(settings),
+                          cancellation);
     const int status = co_await transfer.waitForStatus();
     const std::optional<QByteArray> body = co_await transfer.readBody(ResponseLimits::maxOneShotBodyBytes);
     if (!ServiceErrorMapper::isSuccessStatus(status))
@@ -85,7 +91,7 @@ QCoro::Task<void> ReviewService::sendConversationRequestWithStreaming(
     throwIfCancelled(cancellation);
 
     const ChatCompletionPayload payload{modelName, std::move(messages), temperature};
-    ChatTransfer transfer(m_network, endpoint, credentials.apiKey, payload.toStreamingJson(), m_transferTimeout,
+    ChatTransfer transfer(m_network, endpoint, credentials.apiKey, payload.toStreamingJson(), timeoutsFor(settings),
                           cancellation);
     const int status = co_await transfer.waitForStatus();
     if (!ServiceErrorMapper::isSuccessStatus(status)) {
@@ -156,8 +162,8 @@ std::unique_ptr<ReviewRun> ReviewService::prepareReview(LoadedDocument document,
         return sendRequest(std::move(prompt), ReviewPipeline::stageTemperature, settings.provider.chatModel, settings,
                            credentials, settings.language, std::move(token));
     };
-    ReviewRequest request{std::move(document), std::move(documentName), std::move(position),
-                          std::move(additionalRequest), settings.language};
+    ReviewRequest request{std::move(document),          std::move(documentName), std::move(position),
+                          std::move(additionalRequest), settings.language,       settings.requestsAtOnce};
     return std::make_unique<ReviewRun>(std::move(send), m_prompts, std::move(request));
 }
 

@@ -5,6 +5,7 @@
 #include "core/Records.h"
 #include "core/Settings.h"
 #include "engine/ChatCompletionPayload.h"
+#include "engine/ChatTransfer.h"
 #include "engine/DiagnosticSink.h"
 #include "engine/PromptTemplates.h"
 #include "engine/ReviewRun.h"
@@ -108,12 +109,15 @@ public:
     QCoro::Task<QString> draftAmendments(QList<AmendmentDrafts::Item> items, QString reviewPosition, Settings settings,
                                          Credentials credentials, CancellationToken cancellation = {}) const;
 
-    // How long a transfer may go without moving data before it fails (60 seconds; tests shorten it).
+    // How long an answer may pause between its pieces before it fails (60 seconds; tests shorten
+    // it). Before its first piece, the settings' first-token wait applies.
     void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
     // Where the streamed chat's diagnostic lines go (standard output unless replaced).
     void setDiagnosticSink(DiagnosticSink sink) { m_diagnostics = std::move(sink); }
 
 private:
+    ChatTransfer::Timeouts timeoutsFor(const Settings &settings) const;
+
     QNetworkAccessManager *m_network;
     Configuration m_configuration;
     PromptTemplates m_prompts;

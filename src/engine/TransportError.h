@@ -27,12 +27,23 @@ struct TransportError : std::exception {
     // What a task whose token was cancelled ends with.
     static TransportError cancellation() { return TransportError(QStringLiteral("Operation canceled"), true); }
 
-    // Qt reports its own idle timeout as an aborted transfer; this is what the user reads instead,
-    // in the interface language like Qt's own (translated) network texts.
+    // The answer stopped for longer than the idle limit between its pieces; in the interface
+    // language like Qt's own (translated) network texts.
     static TransportError idleTimeout()
     {
         return TransportError(L::text(QStringLiteral("请求超时：长时间未收到任何数据。"),
                                       QStringLiteral("The request timed out: no data was received for too long.")),
                               false);
+    }
+
+    // The service did not begin to answer within the first-token wait.
+    static TransportError firstByteTimeout(int seconds)
+    {
+        return TransportError(
+            L::text(QStringLiteral("请求超时：服务在 %1 秒内没有开始回答。模型较慢时，可在设置中调大“首字等待时间”。"),
+                    QStringLiteral("The request timed out: the service did not begin to answer within %1 s. For a "
+                                   "slow model, lengthen “Wait for the first token” in Settings."))
+                .arg(seconds),
+            false);
     }
 };

@@ -23,6 +23,8 @@ public:
     const QString providerBaseURLKey = QStringLiteral("provider_base_url");
     const QString providerChatModelKey = QStringLiteral("provider_chat_model");
     const QString providerReasonerModelKey = QStringLiteral("provider_reasoner_model");
+    const QString firstTokenWaitKey = QStringLiteral("first_token_wait_seconds");
+    const QString requestsAtOnceKey = QStringLiteral("requests_at_once");
 
 private:
     QSettings *m_defaults;

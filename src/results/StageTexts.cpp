@@ -25,6 +25,8 @@ QString state(const StageProgress &progress, bool withTime, Clock::time_point no
     switch (progress.state) {
     case State::waiting:
         return L::text(u"等待中"_s, u"Waiting"_s);
+    case State::queued:
+        return L::text(u"排队中"_s, u"Queued"_s);
     case State::running:
         if (!withTime)
             return L::text(u"进行中"_s, u"Running"_s);
@@ -41,6 +43,7 @@ QString symbol(ResultTab tab, const StageProgress &progress)
 {
     switch (progress.state) {
     case State::waiting:
+    case State::queued:
         return u"clock"_s;
     case State::running:
         return u"hourglass"_s;
@@ -60,6 +63,7 @@ QColor colour(const StageProgress &progress, const QColor &normal)
     case State::failed:
         return UiStyle::orange();
     case State::waiting:
+    case State::queued:
     case State::done:
         break;
     }
@@ -75,6 +79,8 @@ QString headline(ResultTab tab, const StageProgress &progress)
             return L::text(u"审核概要将在其余五项完成后生成"_s,
                            u"The summary is written once the other five are done"_s);
         return L::text(u"等待开始…"_s, u"Waiting to start…"_s);
+    case State::queued:
+        return L::text(u"排队中：等待其他请求完成…"_s, u"Queued: waiting for other requests to finish…"_s);
     case State::running:
         return L::text(u"正在生成%1…"_s, u"Generating %1…"_s).arg(title);
     case State::failed:
@@ -93,6 +99,7 @@ QString detail(const StageProgress &progress, Clock::time_point now)
     case State::failed:
         return progress.error ? progress.error->errorDescription() : QString();
     case State::waiting:
+    case State::queued:
     case State::done:
         break;
     }

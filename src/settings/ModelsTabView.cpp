@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,6 +87,7 @@ ModelsTabView::ModelsTabView(SettingsViewModel *model, LinkOpener openLink, QWid
 
     column->addWidget(buildCustomProviderBox());
     column->addWidget(buildBuiltInProviderBox());
+    column->addWidget(buildRequestsBox());
     column->addStretch(1);
 
     connect(m_model, &SettingsViewModel::changed, this, &ModelsTabView::refresh);
@@ -256,6 +258,45 @@ QWidget *ModelsTabView::buildBuiltInProviderBox()
     return m_builtInBox;
 }
 
+QWidget *ModelsTabView::buildRequestsBox()
+{
+    QFrame *box = Surfaces::tintedBox(u"requestsBox"_s, UiStyle::grey(), 0.06, 10, this);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(6);
+    auto *form = new QFormLayout;
+    const auto spinBox = [box](const QString &name, const QString &label, int least, int most, const QString &suffix) {
+        auto *field = new QSpinBox(box);
+        field->setObjectName(name);
+        field->setRange(least, most);
+        field->setSuffix(suffix);
+        field->setAccessibleName(label);
+        return field;
+    };
+    const QString waitLabel = L::text(u"首字等待时间"_s, u"Wait for the first token"_s);
+    m_firstTokenWaitField = spinBox(u"firstTokenWaitField"_s, waitLabel, Settings::minFirstTokenWaitSeconds,
+                                    Settings::maxFirstTokenWaitSeconds, L::text(u" 秒"_s, u" s"_s));
+    m_firstTokenWaitField->setSingleStep(10);
+    connect(m_firstTokenWaitField, &QSpinBox::valueChanged, m_model, &SettingsViewModel::setFirstTokenWaitSeconds);
+    form->addRow(waitLabel, m_firstTokenWaitField);
+    const QString atOnceLabel = L::text(u"同时请求数"_s, u"Requests at once"_s);
+    m_requestsAtOnceField = spinBox(u"requestsAtOnceField"_s, atOnceLabel, Settings::minRequestsAtOnce,
+                                    Settings::maxRequestsAtOnce, QString());
+    connect(m_requestsAtOnceField, &QSpinBox::valueChanged, m_model, &SettingsViewModel::setRequestsAtOnce);
+    form->addRow(atOnceLabel, m_requestsAtOnceField);
+    column->addLayout(form);
+    auto *caption = UiStyle::wrappingLabel(
+        L::text(
+            u"模型开始回答前最多等待多久；本机模型读长合同较慢时可调大。服务一次只能处理一个请求时，把同时请求数设为 1，其余审核阶段排队等候。"_s,
+            u"How long to wait for the model to begin its answer; lengthen it for a slow model on your own "
+            "machine. If the service takes one request at a time, set requests at once to 1 and the other "
+            "review stages wait their turn."_s),
+        UiStyle::Text::caption, box, true);
+    caption->setObjectName(u"requestsCaption"_s);
+    column->addWidget(caption);
+    return box;
+}
+
 void ModelsTabView::refresh()
 {
     syncText(m_apiKeyField, m_model->apiKey());
@@ -271,4 +312,11 @@ void ModelsTabView::refresh()
     syncText(m_reasonerModelField, m_model->reasonerModel());
     m_endpointPathNotice->setVisible(m_model->baseURLHasEndpointPath());
     m_plainHttpNotice->setVisible(m_model->baseURLSendsInTheClear());
+    for (auto [field, value] : {std::pair(m_firstTokenWaitField, m_model->firstTokenWaitSeconds()),
+                                std::pair(m_requestsAtOnceField, m_model->requestsAtOnce())}) {
+        if (field->value() != value) {
+            const QSignalBlocker blocker(field);
+            field->setValue(value);
+        }
+    }
 }

@@ -9,6 +9,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QToolButton;
 class SettingsViewModel;
 
@@ -31,6 +32,7 @@ private:
     QWidget *buildConsoleLinkBox();
     QWidget *buildCustomProviderBox();
     QWidget *buildBuiltInProviderBox();
+    QWidget *buildRequestsBox();
     void refresh();
 
     SettingsViewModel *m_model;
@@ -45,4 +47,6 @@ private:
     QLineEdit *m_reasonerModelField = nullptr;
     QWidget *m_endpointPathNotice = nullptr;
     QLabel *m_plainHttpNotice = nullptr;
+    QSpinBox *m_firstTokenWaitField = nullptr;
+    QSpinBox *m_requestsAtOnceField = nullptr;
 };

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -63,6 +65,8 @@ void SettingsViewModel::load(AppState *from)
         m_baseURL = provider.baseURL;
         m_chatModel = provider.chatModel;
         m_reasonerModel = provider.reasonerModel;
+        m_firstTokenWaitSeconds = from->settings().firstTokenWaitSeconds;
+        m_requestsAtOnce = from->settings().requestsAtOnce;
     }
     m_testResults.clear();
     m_inlineMessage.reset();
@@ -99,6 +103,27 @@ void SettingsViewModel::setReasonerModel(const QString &reasonerModel)
     assign(m_reasonerModel, reasonerModel);
 }
 
+void SettingsViewModel::setFirstTokenWaitSeconds(int seconds)
+{
+    assign(m_firstTokenWaitSeconds,
+           std::clamp(seconds, Settings::minFirstTokenWaitSeconds, Settings::maxFirstTokenWaitSeconds));
+}
+
+void SettingsViewModel::setRequestsAtOnce(int requests)
+{
+    assign(m_requestsAtOnce, std::clamp(requests, Settings::minRequestsAtOnce, Settings::maxRequestsAtOnce));
+}
+
+Settings SettingsViewModel::editedSettings() const
+{
+    Settings settings;
+    settings.language = m_language;
+    settings.provider = effectiveProvider();
+    settings.firstTokenWaitSeconds = m_firstTokenWaitSeconds;
+    settings.requestsAtOnce = m_requestsAtOnce;
+    return settings;
+}
+
 void SettingsViewModel::setInlineMessage(std::optional<InlineMessage> message)
 {
     assign(m_inlineMessage, message);
@@ -127,16 +152,15 @@ bool SettingsViewModel::hasChanges() const
 {
     if (!m_appState)
         return true;
-    return m_apiKey.trimmed() != m_appState->credentials().apiKey ||
-           effectiveProvider() != normalized(m_appState->settings().provider) ||
-           m_language != m_appState->settings().language;
+    Settings stored = m_appState->settings();
+    stored.provider = normalized(stored.provider);
+    return m_apiKey.trimmed() != m_appState->credentials().apiKey || editedSettings() != stored;
 }
 
 bool SettingsViewModel::canTestConnection() const
 {
     // A custom service may need no key: then the test goes without one, as every request would.
-    return Settings{m_language, effectiveProvider()}.acceptsAPIKey(m_apiKey) && hasProviderInputs() &&
-           !m_isTestingConnection;
+    return editedSettings().acceptsAPIKey(m_apiKey) && hasProviderInputs() && !m_isTestingConnection;
 }
 
 bool SettingsViewModel::baseURLHasEndpointPath() const
@@ -178,7 +202,7 @@ QCoro::Task<bool> SettingsViewModel::saveChanges()
         co_return false;
     }
 
-    const Settings settings{m_language, effectiveProvider()};
+    const Settings settings = editedSettings();
     const QString key = m_apiKey.trimmed();
     state->setCredentials(Credentials{key});
 
@@ -229,7 +253,7 @@ QCoro::Task<void> SettingsViewModel::testConnection()
     Q_EMIT changed();
 
     // The edited values, not the stored ones: the user tests before saving.
-    const Settings settings{m_language, effectiveProvider()};
+    const Settings settings = editedSettings();
     const Credentials credentials{m_apiKey.trimmed()};
     const QString prompt = state->reviewService().prompts().connectionTestPrompt();
     const CancellationToken cancellation = m_testTask.start();

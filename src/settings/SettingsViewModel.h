@@ -45,6 +45,11 @@ public:
     void setChatModel(const QString &chatModel);
     const QString &reasonerModel() const { return m_reasonerModel; }
     void setReasonerModel(const QString &reasonerModel);
+    // Brought into their ranges (Settings).
+    int firstTokenWaitSeconds() const { return m_firstTokenWaitSeconds; }
+    void setFirstTokenWaitSeconds(int seconds);
+    int requestsAtOnce() const { return m_requestsAtOnce; }
+    void setRequestsAtOnce(int requests);
 
     bool isTestingConnection() const { return m_isTestingConnection; }
     const QList<ModelTestResult> &testResults() const { return m_testResults; }
@@ -57,8 +62,10 @@ public:
     // What is saved and tested: the trimmed custom fields, or the built-in DeepSeek provider.
     Settings::Provider effectiveProvider() const;
     static Settings::Provider normalized(const Settings::Provider &provider);
-    // The trimmed key, the effective provider or the language differ from what is stored (or the
-    // state is gone).
+    // Everything as edited: the language, the effective provider, the wait and the requests at once.
+    Settings editedSettings() const;
+    // The trimmed key or any of the edited settings differ from what is stored (or the state is
+    // gone).
     bool hasChanges() const;
     bool canTestConnection() const;
     bool canSave() const { return hasChanges() && hasProviderInputs() && !m_isSaving; }
@@ -93,6 +100,8 @@ private:
     QString m_baseURL = Settings::defaultBaseURL();
     QString m_chatModel = Settings::Provider().chatModel;
     QString m_reasonerModel = Settings::Provider().reasonerModel;
+    int m_firstTokenWaitSeconds = Settings::defaultFirstTokenWaitSeconds;
+    int m_requestsAtOnce = Settings::maxRequestsAtOnce;
     bool m_isTestingConnection = false;
     bool m_isSaving = false;
     QList<ModelTestResult> m_testResults;

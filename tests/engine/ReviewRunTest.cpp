@@ -218,7 +218,7 @@ TEST_F(ReviewRunTest, eachStageIsReportedAsItsAnswerArrives)
 // uninterrupted review makes.
 TEST_F(ReviewRunTest, aFailedStageIsRetriedAloneAndTheReviewCompletes)
 {
-    service.setTransferTimeout(std::chrono::milliseconds(300));
+    settings.firstTokenWaitSeconds = 1; // a stage the service never answers fails after a second
     struct Case {
         const char *name;
         Response failure;
@@ -466,6 +466,25 @@ TEST_F(ReviewRunTest, keyIsCheckedBeforeTheStanceAndNothingIsSent)
         EXPECT_EQ(preparationError(c.position), c.error);
     }
     EXPECT_EQ(fake.requestCount(), 0);
+}
+
+// A server with one slot: with one request at once the first stage goes and the other four are
+// queued (and reported so), never two requests are in flight, and the review completes as any does.
+TEST_F(ReviewRunTest, withOneRequestAtOnceTheStagesQueueAndTheReviewCompletes)
+{
+    settings.requestsAtOnce = 1;
+    script();
+    auto watched = review();
+    int queued = 0;
+    for (Stage stage :
+         {Stage::flowchart, Stage::contractOverview, Stage::foundationAudit, Stage::businessAudit, Stage::legalAudit})
+        queued += watched->run->progress(stage).state == StageProgress::State::queued ? 1 : 0;
+    EXPECT_EQ(queued, 4);
+    ASSERT_TRUE(ends(*watched));
+    ASSERT_FALSE(watched->error) << watched->error->text().toStdString();
+    EXPECT_EQ(fake.maxInFlight(), 1);
+    EXPECT_EQ(fake.requestCount(), 6);
+    EXPECT_EQ(watched->result->outputs, expectedOutputs());
 }
 
 // A custom service that needs no key (a model server on this machine): a blank key is no error

@@ -188,9 +188,11 @@ TEST_F(SendRequest, schemeWithoutHttpGivesTheInvalidResponseText)
     EXPECT_EQ(reviewErrorOf(outcome->error), ReviewError::serviceError(u"无效的服务器响应。"_s));
 }
 
-TEST_F(SendRequest, silentServiceFailsAfterTheIdleTimeout)
+// A service that never begins to answer fails after the first-token wait of the settings, and says
+// where to lengthen it.
+TEST_F(SendRequest, silentServiceFailsAfterTheFirstTokenWait)
 {
-    service.setTransferTimeout(std::chrono::milliseconds(300));
+    settings.firstTokenWaitSeconds = 1;
     FakeChatService::Response silent;
     silent.neverAnswer = true;
     fake.setHandler([&](const FakeChatService::Request &) { return silent; });
@@ -198,7 +200,32 @@ TEST_F(SendRequest, silentServiceFailsAfterTheIdleTimeout)
     const auto error = transportErrorOf(outcome->error);
     ASSERT_TRUE(error.has_value());
     EXPECT_FALSE(error->cancelled);
-    EXPECT_EQ(error->description, u"请求超时：长时间未收到任何数据。"_s);
+    EXPECT_EQ(error->description, u"请求超时：服务在 1 秒内没有开始回答。模型较慢时，可在设置中调大“首字等待时间”。"_s);
+}
+
+// A slow model on the user's own machine reads a long contract before it writes: a service silent
+// for 70 s before its first byte is answered with a first-token wait of 120 s and fails with one of
+// 60 s. Real time; both requests run at once, so the test takes about 70 s.
+TEST_F(SendRequest, theFirstTokenWaitLetsASlowServerBeginLate)
+{
+    fake.setHandler([](const FakeChatService::Request &) {
+        FakeChatService::Response late = FakeChatService::Response::completion(u"结论：可以签署。"_s);
+        late.delayMs = 70000;
+        return late;
+    });
+    Settings patient = settings;
+    patient.firstTokenWaitSeconds = 120;
+    Settings hasty = settings;
+    hasty.firstTokenWaitSeconds = 60;
+    const auto answered =
+        start(service.sendRequest(u"p"_s, 0.2, u"m"_s, patient, credentials, AppLanguage::chinese, {}));
+    const auto timedOut = start(service.sendRequest(u"p"_s, 0.2, u"m"_s, hasty, credentials, AppLanguage::chinese, {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered->finished && timedOut->finished; }, 150000));
+    ASSERT_FALSE(answered->error);
+    EXPECT_EQ(*answered->value, u"结论：可以签署。"_s);
+    const auto error = transportErrorOf(timedOut->error);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->description.contains(u"60 秒"_s)) << error->description.toStdString();
 }
 
 TEST_F(SendRequest, cancellingAbortsTheTransfer)

@@ -50,6 +50,14 @@ TEST(SettingsStore, storedValuesAreTakenExactly)
          [](const Settings &s) { return s.provider.reasonerModel == u" r1 "_s; }},
         {u"provider_base_url"_s, u"http://127.0.0.1:8080/v1"_s,
          [](const Settings &s) { return s.provider.baseURL == u"http://127.0.0.1:8080/v1"_s; }},
+        // The waits and the requests at once: numbers, brought into their ranges.
+        {u"first_token_wait_seconds"_s, u"300"_s, [](const Settings &s) { return s.firstTokenWaitSeconds == 300; }},
+        {u"first_token_wait_seconds"_s, u"5"_s, [](const Settings &s) { return s.firstTokenWaitSeconds == 10; }},
+        {u"first_token_wait_seconds"_s, u"99999"_s, [](const Settings &s) { return s.firstTokenWaitSeconds == 1800; }},
+        {u"first_token_wait_seconds"_s, u"soon"_s, [](const Settings &s) { return s.firstTokenWaitSeconds == 60; }},
+        {u"requests_at_once"_s, u"1"_s, [](const Settings &s) { return s.requestsAtOnce == 1; }},
+        {u"requests_at_once"_s, u"0"_s, [](const Settings &s) { return s.requestsAtOnce == 1; }},
+        {u"requests_at_once"_s, u"12"_s, [](const Settings &s) { return s.requestsAtOnce == 6; }},
     };
     for (const Case &c : cases) {
         TempHome home;
@@ -82,4 +90,27 @@ TEST(SettingsStore, savedSettingsSurviveARestartUnderExactlyTheFiveKeys)
                                  u"provider_mode"_s, u"provider_reasoner_model"_s}));
     EXPECT_EQ(defaults.value(u"app_language"_s).toString(), u"en"_s);
     EXPECT_EQ(defaults.value(u"provider_mode"_s).toString(), u"custom"_s);
+}
+
+// The wait and the requests at once are written only when changed, and back to the default they
+// are removed again.
+TEST(SettingsStore, theWaitAndTheRequestsAtOnceAreKeptWhenChanged)
+{
+    TempHome home;
+    Settings saved;
+    saved.firstTokenWaitSeconds = 600;
+    saved.requestsAtOnce = 1;
+    {
+        QSettings defaults(settingsFile(home), QSettings::IniFormat);
+        SettingsStore(&defaults).save(saved);
+    }
+    {
+        QSettings defaults(settingsFile(home), QSettings::IniFormat);
+        EXPECT_EQ(SettingsStore(&defaults).load(), saved);
+        EXPECT_EQ(defaults.value(u"first_token_wait_seconds"_s).toInt(), 600);
+        SettingsStore(&defaults).save(Settings());
+    }
+    QSettings defaults(settingsFile(home), QSettings::IniFormat);
+    EXPECT_FALSE(defaults.contains(u"first_token_wait_seconds"_s));
+    EXPECT_FALSE(defaults.contains(u"requests_at_once"_s));
 }
