@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -162,6 +163,32 @@ TEST_F(SettingsSheetTest, returnInAFieldDoesNotSaveAndSaveClosesTheSheetWithTheV
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
     EXPECT_EQ(storedSettings().provider, fakeProvider());
     EXPECT_EQ(storedKey(), u"sk-typed"_s);
+}
+
+// For a model server on the user's machine: no key, a longer first-token wait and one request at
+// once, typed into the sheet as a person does, are saved; the test goes without a key.
+TEST_F(SettingsSheetTest, aLocalServerIsSetUpWithoutAKeyAndItsWaitAndRequestsAtOnce)
+{
+    open();
+    toggleCustomProvider();
+    type(u"baseURLField"_s, fake.baseURL() + u"/v1"_s);
+    type(u"chatModelField"_s, u"review-model"_s);
+    type(u"reasonerModelField"_s, u"chat-model"_s);
+    EXPECT_TRUE(button(u"testConnectionButton"_s)->isEnabled());
+    auto *wait = find<QSpinBox>(u"firstTokenWaitField"_s);
+    auto *atOnce = find<QSpinBox>(u"requestsAtOnceField"_s);
+    EXPECT_EQ(wait->value(), 60);
+    EXPECT_EQ(atOnce->value(), 6);
+    EXPECT_EQ(wait->accessibleName(), u"首字等待时间"_s);
+    wait->selectAll();
+    QTest::keyClicks(wait, u"600"_s);
+    atOnce->selectAll();
+    QTest::keyClicks(atOnce, u"1"_s);
+    QTest::mouseClick(button(u"saveButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); }, waitLimitMs));
+    EXPECT_EQ(storedSettings().firstTokenWaitSeconds, 600);
+    EXPECT_EQ(storedSettings().requestsAtOnce, 1);
+    EXPECT_EQ(storedKey(), QString());
 }
 
 // An on-screen keyboard, dictation or autofill sets a field's text through the accessibility
