@@ -10,6 +10,8 @@
 #include "conversation/SessionActions.h"
 #include "conversation/SessionListModel.h"
 #include "conversation/SessionRowDelegate.h"
+#include "engine/ServiceDestination.h"
+#include "look/IconLabel.h"
 #include "look/Icons.h"
 #include "look/Surfaces.h"
 #include "look/UiStyle.h"
@@ -197,9 +199,20 @@ QWidget *ConversationView::buildConversationArea()
     layout->addWidget(separatorLine());
     auto *inputBar = new QWidget;
     fillBackground(inputBar, QPalette::Button);
-    auto *inputLayout = new QHBoxLayout(inputBar);
-    inputLayout->setContentsMargins(20, 12, 20, 12);
+    auto *inputColumn = new QVBoxLayout(inputBar);
+    inputColumn->setContentsMargins(20, 12, 20, 8);
+    inputColumn->setSpacing(4);
+    auto *inputLayout = new QHBoxLayout;
     inputLayout->setSpacing(8);
+    inputColumn->addLayout(inputLayout);
+    // Under the question: where it goes with the contract (this computer, the office network or a
+    // service on the internet).
+    m_destination = new IconLabel(QString(), QString());
+    m_destination->setObjectName(u"chatDestinationLabel"_s);
+    m_destination->setSecondary(true);
+    m_destination->setIconSize(12);
+    UiStyle::apply(m_destination->textLabel(), UiStyle::Text::caption);
+    inputColumn->addWidget(m_destination);
     m_questionField = new QuestionEdit;
     m_questionField->setObjectName(u"questionField"_s);
     inputLayout->addWidget(m_questionField, 1);
@@ -301,6 +314,13 @@ void ConversationView::retranslate()
     m_jumpButton->adjustSize();
     m_bannerButton->setText(ConversationTexts::dismiss());
     m_emptyState->retranslate();
+    if (m_appState) {
+        const ServiceDestination::Destination destination =
+            ServiceDestination::of(m_appState->settings().provider.baseURL);
+        m_destination->setSymbol(ServiceDestination::symbol(destination.kind));
+        m_destination->setText(ServiceDestination::text(destination));
+    }
+    m_destination->setVisible(m_appState);
     m_questionField->setPlaceholderText(ConversationTexts::questionPrompt());
     m_questionField->setAccessibleName(ConversationTexts::questionPrompt());
     m_messageDelegate->clearCache();

@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppState;
+class IconLabel;
 class ConversationEmptyState;
 class ConversationViewModel;
 class MessageListModel;
@@ -82,6 +83,7 @@ private:
     void sendOrStop();
 
     QPointer<AppState> m_appState;
+    IconLabel *m_destination = nullptr;
     ConversationViewModel *m_viewModel;
 
     SessionListModel *m_sessionModel;

@@ -55,6 +55,9 @@ const QHash<QString, QString> &table()
         {u"plus.magnifyingglass"_s, u"zoom-in"_s},
         {u"minus.magnifyingglass"_s, u"zoom-out"_s},
         {u"clock"_s, u"clock"_s},
+        {u"laptop.check"_s, u"laptop-minimal-check"_s},
+        {u"network"_s, u"network"_s},
+        {u"globe"_s, u"globe"_s},
         {u"arrow.clockwise"_s, u"rotate-cw"_s},
     };
     return map;

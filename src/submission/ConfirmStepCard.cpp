@@ -1,5 +1,7 @@
 #include "submission/ConfirmStepCard.h"
 
+#include "appstate/AppState.h"
+#include "engine/ServiceDestination.h"
 #include "look/IconLabel.h"
 #include "look/UiStyle.h"
 #include "submission/RecognitionPanel.h"
@@ -40,6 +42,11 @@ ConfirmStepCard::ConfirmStepCard(QWidget *parent)
     m_recognitionNotice = warning(u"info.circle"_s, this);
     m_recognitionNotice->setObjectName(u"confirmRecognitionNotice"_s);
     items->addWidget(m_recognitionNotice);
+    // Where the contract goes when it is submitted.
+    m_destination = new IconLabel(QString(), QString(), this);
+    m_destination->setObjectName(u"confirmDestinationLabel"_s);
+    m_destination->setWordWrap(true);
+    items->addWidget(m_destination);
 }
 
 void ConfirmStepCard::refresh(const ReviewViewModel *model, const SubmissionRules &rules)
@@ -56,6 +63,13 @@ void ConfirmStepCard::refresh(const ReviewViewModel *model, const SubmissionRule
     const QString notice = RecognitionPanel::noticeText(model);
     m_recognitionNotice->setVisible(!notice.isEmpty());
     m_recognitionNotice->setText(notice);
+    const AppState *state = model ? model->appState() : nullptr;
+    m_destination->setVisible(state);
+    if (state) {
+        const ServiceDestination::Destination destination = ServiceDestination::of(state->settings().provider.baseURL);
+        m_destination->setSymbol(ServiceDestination::symbol(destination.kind));
+        m_destination->setText(ServiceDestination::text(destination));
+    }
     m_fileSummary->setValue(rules.fileSummaryText());
     m_positionSummary->setValue(rules.positionSummaryText());
     m_additionalSummary->setValue(rules.additionalSummaryText());

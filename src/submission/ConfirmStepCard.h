@@ -23,4 +23,5 @@ private:
     QWidget *m_parsing = nullptr;
     IconLabel *m_error = nullptr;
     IconLabel *m_recognitionNotice = nullptr;
+    IconLabel *m_destination = nullptr;
 };

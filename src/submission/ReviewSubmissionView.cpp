@@ -128,8 +128,11 @@ ReviewSubmissionView::ReviewSubmissionView(AppState *appState, ReviewViewModel *
                             &ReviewViewModel::additionalRequestChanged, &ReviewViewModel::appStateChanged})
             connect(model, signal, this, &ReviewSubmissionView::refresh);
     }
-    if (m_appState)
+    if (m_appState) {
         connect(m_appState, &AppState::templatesChanged, this, &ReviewSubmissionView::refresh);
+        // The confirm step says where the contract goes: the service's address may change.
+        connect(m_appState, &AppState::settingsChanged, this, &ReviewSubmissionView::refresh);
+    }
     refresh();
 }
 

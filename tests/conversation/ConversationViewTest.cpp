@@ -17,6 +17,8 @@
 #include <QTextBlock>
 #include <QToolButton>
 
+#include "look/IconLabel.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +65,8 @@ TEST_F(ConversationScreen, typingAndReturnSendsAndTheButtonStopsTheAnswer)
     EXPECT_TRUE(find<QWidget>(u"conversationEmptyState"_s)->isVisible());
     EXPECT_FALSE(send->isEnabled());
     EXPECT_EQ(send->toolTip(), u"发送消息 (Return)\n换行 (Shift+Return)"_s);
+    // Under the question, where it goes: the fake service is on this machine.
+    EXPECT_EQ(find<IconLabel>(u"chatDestinationLabel"_s)->text(), u"本机模型：合同不会离开这台电脑"_s);
 
     // A suggestion fills the field and sends nothing.
     QTest::mouseClick(find<QPushButton>(u"suggestionButton1"_s), Qt::LeftButton);

@@ -3,6 +3,7 @@
 #include "core/ReviewError.h"
 #include "engine/CompletionsEndpoint.h"
 #include "engine/FailureText.h"
+#include "engine/ServiceDestination.h"
 #include "engine/TransportError.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,32 @@ INSTANTIATE_TEST_SUITE_P(
         EndpointCase{"brokenIPv6", u"https://[::1/v1"_s, std::nullopt},
         EndpointCase{"badPercent", u"https://api.example.com/%zz"_s, std::nullopt}),
     [](const ::testing::TestParamInfo<EndpointCase> &info) { return std::string(info.param.name); });
+
+// Where the contract goes, from the base URL's host alone: this computer, the local network or the
+// internet, in the words the confirm step and the chat show.
+TEST(ServiceDestination, theHostSaysWhereTheContractGoes)
+{
+    using ServiceDestination::Kind;
+    const QList<std::pair<QString, ServiceDestination::Destination>> cases{
+        {u"http://127.0.0.1:8080/v1"_s, {Kind::thisComputer, u"127.0.0.1"_s}},
+        {u"http://localhost:11434/v1"_s, {Kind::thisComputer, u"localhost"_s}},
+        {u"http://[::1]:8000/v1"_s, {Kind::thisComputer, u"::1"_s}},
+        {u"http://192.168.1.20:8000/v1"_s, {Kind::localNetwork, u"192.168.1.20"_s}},
+        {u"http://10.0.0.5/v1"_s, {Kind::localNetwork, u"10.0.0.5"_s}},
+        {u"http://172.20.1.1/v1"_s, {Kind::localNetwork, u"172.20.1.1"_s}},
+        {u"http://172.32.1.1/v1"_s, {Kind::internet, u"172.32.1.1"_s}},
+        {u"http://gpu-box:8080"_s, {Kind::localNetwork, u"gpu-box"_s}},
+        {u"http://llm.office.lan/v1"_s, {Kind::localNetwork, u"llm.office.lan"_s}},
+        {u"https://api.deepseek.com"_s, {Kind::internet, u"api.deepseek.com"_s}},
+        {u" https://API.Example.com/v1 "_s, {Kind::internet, u"api.example.com"_s}},
+    };
+    for (const auto &[baseURL, expected] : cases)
+        EXPECT_EQ(ServiceDestination::of(baseURL), expected) << baseURL.toStdString();
+    L::current = AppLanguage::chinese;
+    EXPECT_EQ(ServiceDestination::text({Kind::thisComputer, u"127.0.0.1"_s}), u"本机模型：合同不会离开这台电脑"_s);
+    EXPECT_EQ(ServiceDestination::text({Kind::localNetwork, u"gpu-box"_s}), u"局域网服务：gpu-box"_s);
+    EXPECT_EQ(ServiceDestination::text({Kind::internet, u"api.deepseek.com"_s}), u"合同将发送到 api.deepseek.com"_s);
+}
 
 TEST(CancellationToken, defaultTokenIsNeverCancelled)
 {

@@ -56,6 +56,8 @@ TEST_F(ScreenTest, wizardWalkFromNoFileToARunningReview)
     EXPECT_EQ(text(u"positionSummaryText"_s), u"作为乙方"_s);
     EXPECT_EQ(text(u"additionalSummaryText"_s), u"未补充"_s);
     EXPECT_EQ(find<StepRowButton>(row(S::requirements))->visualState(), StepVisualState::completed);
+    // The fake service listens on this machine: the contract does not leave it, and the step says so.
+    EXPECT_EQ(find<IconLabel>(u"confirmDestinationLabel"_s)->text(), u"本机模型：合同不会离开这台电脑"_s);
 
     // A cleared stance is sent as the default stance, so the wizard stays on the confirm step
     // and says which stance will be used (the rules' move back is covered in WizardRules).
