@@ -121,7 +121,7 @@ TransportError transportFailureOf(const QNetworkReply *reply)
 } // namespace
 
 ChatTransfer::ChatTransfer(QNetworkAccessManager *network, const QUrl &endpoint, const QString &apiKey,
-                           const QByteArray &body, Timeouts timeouts, CancellationToken cancellation)
+                           const std::optional<QByteArray> &body, Timeouts timeouts, CancellationToken cancellation)
     : m_timeouts(timeouts)
     , m_cancellation(std::move(cancellation))
 {
@@ -131,11 +131,12 @@ ChatTransfer::ChatTransfer(QNetworkAccessManager *network, const QUrl &endpoint,
     // Qt repeats every header on a redirect, the key included: follow a redirect only within the
     // service's own scheme, host and port, so that the key never reaches another server.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+    if (body)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     // A model server that needs no key is sent no Authorization header at all.
     if (const QByteArray key = headerValue(apiKey); !key.trimmed().isEmpty())
         request.setRawHeader("Authorization", "Bearer " + key);
-    m_reply = network->post(request, body);
+    m_reply = body ? network->post(request, *body) : network->get(request);
 
     // The watchdog: silent until the answer's first bytes for longer than firstByte, or between
     // its pieces for longer than idle, the transfer is aborted (and reported as that silence).

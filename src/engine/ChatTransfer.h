@@ -42,8 +42,9 @@ public:
     // Sends at once: method POST, "Content-Type: application/json", "Authorization: Bearer " +
     // apiKey as stored (line breaks, which cannot be part of a header, left out; no header at all
     // for a blank key). A transfer silent for longer than its timeout fails.
-    ChatTransfer(QNetworkAccessManager *network, const QUrl &endpoint, const QString &apiKey, const QByteArray &body,
-                 Timeouts timeouts, CancellationToken cancellation);
+    // Without a body it is a GET (the model listing), with the same key and limits.
+    ChatTransfer(QNetworkAccessManager *network, const QUrl &endpoint, const QString &apiKey,
+                 const std::optional<QByteArray> &body, Timeouts timeouts, CancellationToken cancellation);
     ~ChatTransfer();
     ChatTransfer(const ChatTransfer &) = delete;
     ChatTransfer &operator=(const ChatTransfer &) = delete;

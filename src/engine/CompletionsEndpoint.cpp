@@ -2,7 +2,9 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<QUrl> makeCompletionsURL(const QString &baseURL)
+namespace {
+
+std::optional<QUrl> endpointOf(const QString &baseURL, const QString &suffix)
 {
     const QUrl base(baseURL.trimmed(), QUrl::StrictMode);
     if (!base.isValid() || base.scheme().isEmpty() || base.host().isEmpty())
@@ -11,11 +13,23 @@ std::optional<QUrl> makeCompletionsURL(const QString &baseURL)
     QString path = base.path(QUrl::FullyEncoded);
     if (path.endsWith(u'/'))
         path.chop(1);
-    path += u"/chat/completions"_s;
+    path += suffix;
 
     QUrl endpoint = base;
     endpoint.setPath(path, QUrl::StrictMode);
     if (!endpoint.isValid())
         return std::nullopt;
     return endpoint;
+}
+
+} // namespace
+
+std::optional<QUrl> makeCompletionsURL(const QString &baseURL)
+{
+    return endpointOf(baseURL, u"/chat/completions"_s);
+}
+
+std::optional<QUrl> makeModelsURL(const QString &baseURL)
+{
+    return endpointOf(baseURL, u"/models"_s);
 }

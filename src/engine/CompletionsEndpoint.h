@@ -11,3 +11,7 @@
 // "https://") could never be requested, so it gives no endpoint either. Plain http stays allowed
 // for local model servers.
 std::optional<QUrl> makeCompletionsURL(const QString &baseURL);
+
+// The model listing of the same service ("GET <base>/models", as OpenAI-compatible servers offer
+// it), made the same way.
+std::optional<QUrl> makeModelsURL(const QString &baseURL);

@@ -1,5 +1,6 @@
 #include "engine/ReviewService.h"
 
+#include "core/L.h"
 #include "engine/ChatTransfer.h"
 #include "engine/CompletionsEndpoint.h"
 #include "engine/ReviewPipeline.h"
@@ -68,6 +69,27 @@ QCoro::Task<QString> ReviewService::sendRequest(QString prompt, double temperatu
     if (!body)
         throw ReviewError::decodingFailed();
     co_return ServiceErrorMapper::answerFromSuccessBody(*body);
+}
+
+QCoro::Task<QStringList> ReviewService::listModels(Settings settings, Credentials credentials,
+                                                   CancellationToken cancellation) const
+{
+    requireKey(settings, credentials);
+    const std::optional<QUrl> endpoint = makeModelsURL(settings.provider.baseURL);
+    if (!endpoint)
+        throw ReviewError::invalidAPIEndpoint();
+    throwIfCancelled(cancellation);
+    ChatTransfer transfer(m_network, *endpoint, credentials.apiKey, std::nullopt, timeoutsFor(settings), cancellation);
+    const int status = co_await transfer.waitForStatus();
+    const std::optional<QByteArray> body = co_await transfer.readBody(ResponseLimits::maxOneShotBodyBytes);
+    if (!ServiceErrorMapper::isSuccessStatus(status))
+        throw ServiceStatusError(ServiceErrorMapper::errorForStatus(status, body.value_or(QByteArray())), status);
+    const std::optional<QStringList> models =
+        body ? ServiceErrorMapper::modelsFromListing(*body) : std::optional<QStringList>();
+    if (!models)
+        throw ReviewError::serviceError(L::text(u"服务没有给出可读的模型列表（GET /models）。"_s,
+                                                u"The service gave no model list that could be read (GET /models)."_s));
+    co_return *models;
 }
 
 QList<ChatCompletionPayload::Message>

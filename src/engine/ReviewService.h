@@ -109,6 +109,12 @@ public:
     QCoro::Task<QString> draftAmendments(QList<AmendmentDrafts::Item> items, QString reviewPosition, Settings settings,
                                          Credentials credentials, CancellationToken cancellation = {}) const;
 
+    // The models the service offers (GET <base>/models), sorted. Fails with the service's own error
+    // for an HTTP error, and with a serviceError of ours when the body is no model listing. A key
+    // is checked as for every request (a custom service may take none).
+    QCoro::Task<QStringList> listModels(Settings settings, Credentials credentials,
+                                        CancellationToken cancellation = {}) const;
+
     // How long an answer may pause between its pieces before it fails (60 seconds; tests shorten
     // it). Before its first piece, the settings' first-token wait applies.
     void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }

@@ -3,6 +3,8 @@
 #include "core/L.h"
 #include "engine/ChatCompletionPayload.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
@@ -57,6 +59,23 @@ ReviewError noAnswerInStream(const QByteArray &bodyWithoutEvents)
     return ReviewError::serviceError(L::text(u"模型服务没有返回任何回答内容，请检查设置中的服务地址与模型后重试。"_s,
                                              u"The model service returned no answer. Please check the service "
                                              u"address and model in Settings, then try again."_s));
+}
+
+std::optional<QStringList> modelsFromListing(const QByteArray &body)
+{
+    const QJsonDocument json = QJsonDocument::fromJson(body);
+    const QJsonArray entries = json.isArray() ? json.array() : json.object().value(u"data"_s).toArray();
+    if (!json.isArray() && !json.object().value(u"data"_s).isArray())
+        return std::nullopt;
+    QStringList names;
+    for (const QJsonValue &entry : entries) {
+        const QString name = entry.isString() ? entry.toString() : entry.toObject().value(u"id"_s).toString();
+        if (!name.trimmed().isEmpty())
+            names.append(name.trimmed());
+    }
+    names.sort(Qt::CaseInsensitive);
+    names.removeDuplicates();
+    return names;
 }
 
 } // namespace ServiceErrorMapper

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // How the service's answers become errors or answer text. The two fixed service texts exist in
 // Chinese only and are shown as they are whatever the interface language.
@@ -24,6 +27,11 @@ ReviewError errorForStatus(int statusCode, const QByteArray &body);
 // ReviewError::decodingFailed() when the body is unreadable, has no choices or the content is
 // missing, null or blank.
 QString answerFromSuccessBody(const QByteArray &body);
+
+// The model names of a model listing ({"data": [{"id": "…"}, …]}, as OpenAI-compatible servers
+// give it; a bare array of such objects or of names is taken too), sorted, each once; nothing when
+// the body holds no listing.
+std::optional<QStringList> modelsFromListing(const QByteArray &body);
 
 // An event of a streamed answer that carries an "error" member instead of a delta, as
 // OpenAI-compatible gateways send when the model fails mid-answer: the service's own

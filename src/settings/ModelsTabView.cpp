@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringListModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -211,6 +213,16 @@ QWidget *ModelsTabView::buildCustomProviderBox()
     UiStyle::setTextColour(m_plainHttpNotice, UiStyle::red());
     form->addRow(QString(), m_plainHttpNotice);
 
+    // The names the service itself lists, offered in both model fields (which stay free text).
+    m_fetchModelsButton = new QPushButton(L::text(u"获取模型列表"_s, u"Fetch models"_s), m_customBox);
+    m_fetchModelsButton->setObjectName(u"fetchModelsButton"_s);
+    m_fetchModelsButton->setAutoDefault(false);
+    m_fetchModelsButton->setToolTip(L::text(u"从服务读取可用的模型名称（GET /models）"_s,
+                                            u"Read the model names the service offers (GET /models)"_s));
+    connect(m_fetchModelsButton, &QPushButton::clicked, m_model, [this] { m_model->fetchModels(); });
+    form->addRow(QString(), m_fetchModelsButton);
+    m_modelNames = new QStringListModel(this);
+
     m_chatModelField = monospacedField(u"chatModelField"_s, u"gpt-4o-mini"_s, m_customBox);
     const QString chatLabel = L::text(u"审核模型"_s, u"Review Model"_s);
     m_chatModelField->setAccessibleName(chatLabel);
@@ -218,6 +230,12 @@ QWidget *ModelsTabView::buildCustomProviderBox()
     form->addRow(chatLabel, m_chatModelField);
 
     m_reasonerModelField = monospacedField(u"reasonerModelField"_s, u"gpt-4o-mini"_s, m_customBox);
+    for (QLineEdit *field : {m_chatModelField, m_reasonerModelField}) {
+        auto *completer = new QCompleter(m_modelNames, field);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setFilterMode(Qt::MatchContains);
+        field->setCompleter(completer);
+    }
     const QString reasonerLabel = L::text(u"对话模型"_s, u"Conversation Model"_s);
     m_reasonerModelField->setAccessibleName(reasonerLabel);
     connect(m_reasonerModelField, &QLineEdit::textChanged, m_model, &SettingsViewModel::setReasonerModel);
@@ -312,6 +330,9 @@ void ModelsTabView::refresh()
     syncText(m_reasonerModelField, m_model->reasonerModel());
     m_endpointPathNotice->setVisible(m_model->baseURLHasEndpointPath());
     m_plainHttpNotice->setVisible(m_model->baseURLSendsInTheClear());
+    m_fetchModelsButton->setEnabled(m_model->canFetchModels());
+    if (m_modelNames->stringList() != m_model->availableModels())
+        m_modelNames->setStringList(m_model->availableModels());
     for (auto [field, value] : {std::pair(m_firstTokenWaitField, m_model->firstTokenWaitSeconds()),
                                 std::pair(m_requestsAtOnceField, m_model->requestsAtOnce())}) {
         if (field->value() != value) {

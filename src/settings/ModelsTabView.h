@@ -9,7 +9,9 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QPushButton;
 class QSpinBox;
+class QStringListModel;
 class QToolButton;
 class SettingsViewModel;
 
@@ -47,6 +49,8 @@ private:
     QLineEdit *m_reasonerModelField = nullptr;
     QWidget *m_endpointPathNotice = nullptr;
     QLabel *m_plainHttpNotice = nullptr;
+    QPushButton *m_fetchModelsButton = nullptr;
+    QStringListModel *m_modelNames = nullptr;
     QSpinBox *m_firstTokenWaitField = nullptr;
     QSpinBox *m_requestsAtOnceField = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "settings/SettingsViewModel.h"
 
 #include "appstate/AppState.h"
+#include "core/L.h"
 #include "engine/FailureText.h"
 #include "engine/ReviewService.h"
 #include "settings/ProviderAdvice.h"
@@ -271,5 +272,55 @@ QCoro::Task<void> SettingsViewModel::testConnection()
 
     m_testResults = {std::move(first), std::move(second)};
     m_isTestingConnection = false;
+    Q_EMIT changed();
+}
+
+bool SettingsViewModel::canFetchModels() const
+{
+    return m_providerMode == Settings::ProviderMode::custom && !m_baseURL.trimmed().isEmpty() &&
+           editedSettings().acceptsAPIKey(m_apiKey) && !m_isFetchingModels;
+}
+
+QCoro::Task<void> SettingsViewModel::fetchModels()
+{
+    if (!canFetchModels())
+        co_return;
+    const QPointer<AppState> state = m_appState;
+    if (!state) {
+        setInlineMessage(InlineMessage::error(stateMissingText));
+        co_return;
+    }
+    m_isFetchingModels = true;
+    m_inlineMessage.reset();
+    Q_EMIT changed();
+    Settings settings = editedSettings();
+    // The address as typed, before the model fields are filled in.
+    settings.provider.baseURL = m_baseURL.trimmed();
+    const CancellationToken cancellation = m_fetchTask.start();
+    const QPointer<SettingsViewModel> self(this);
+    std::optional<QStringList> models;
+    QString failure;
+    try {
+        QCoro::Task<QStringList> listing =
+            state->reviewService().listModels(settings, Credentials{m_apiKey.trimmed()}, cancellation);
+        models = co_await listing;
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self || cancellation.isCancelled())
+        co_return;
+    m_isFetchingModels = false;
+    if (models) {
+        m_availableModels = *models;
+        m_inlineMessage =
+            models->isEmpty()
+                ? InlineMessage::error(L::text(u"服务没有列出任何模型。"_s, u"The service lists no models."_s))
+                : InlineMessage::success(L::text(u"已获取 %1 个模型：在审核模型和对话模型中输入即可选择。"_s,
+                                                 u"%1 models found: type in a model field to pick one."_s)
+                                             .arg(models->size()));
+    } else {
+        m_inlineMessage =
+            InlineMessage::error(L::text(u"未能获取模型列表："_s, u"Could not fetch the models: "_s) + failure);
+    }
     Q_EMIT changed();
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -86,6 +87,14 @@ public:
     // together, the review model's first.
     QCoro::Task<void> testConnection();
 
+    // The models the custom service in the fields offers (GET <base>/models, with the edited
+    // address and key): the names, for both model fields to offer, or the failure as the inline
+    // message. Closing the sheet stops it.
+    QCoro::Task<void> fetchModels();
+    bool canFetchModels() const;
+    bool isFetchingModels() const { return m_isFetchingModels; }
+    const QStringList &availableModels() const { return m_availableModels; }
+
 Q_SIGNALS:
     void changed();
 
@@ -105,7 +114,10 @@ private:
     bool m_isTestingConnection = false;
     bool m_isSaving = false;
     QList<ModelTestResult> m_testResults;
+    bool m_isFetchingModels = false;
+    QStringList m_availableModels;
     std::optional<InlineMessage> m_inlineMessage;
     // Closing the sheet while a test runs aborts its requests.
     CancellableTaskSlot m_testTask;
+    CancellableTaskSlot m_fetchTask;
 };

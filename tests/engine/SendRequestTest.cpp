@@ -228,6 +228,50 @@ TEST_F(SendRequest, theFirstTokenWaitLetsASlowServerBeginLate)
     EXPECT_TRUE(error->description.contains(u"60 秒"_s)) << error->description.toStdString();
 }
 
+// The models a service offers: GET <base>/models read as OpenAI-compatible servers write it (names
+// sorted, each once; a custom service without a key is asked without one), an HTTP error as the
+// service words it, and a body that is no listing said plainly.
+TEST_F(SendRequest, theServicesModelsAreListed)
+{
+    settings.provider.mode = Settings::ProviderMode::custom;
+    credentials.apiKey.clear();
+    struct Case {
+        const char *name;
+        FakeChatService::Response response;
+        std::optional<QStringList> models;
+        QString error = {};
+    };
+    const QList<Case> cases{
+        {"a listing", FakeChatService::Response::json(200, R"({"object": "list", "data": [{"id": "qwen2.5:7b"},
+            {"id": "Llama-3.1-8B"}, {"id": "qwen2.5:7b"}, {"object": "model"}]})"),
+         QStringList{u"Llama-3.1-8B"_s, u"qwen2.5:7b"_s}},
+        {"a bare array of names", FakeChatService::Response::json(200, R"(["b", "a"])"), QStringList{u"a"_s, u"b"_s}},
+        {"a page instead", FakeChatService::Response::json(200, "<html>Not here</html>"), std::nullopt,
+         u"服务没有给出可读的模型列表（GET /models）。"_s},
+        {"an HTTP error", FakeChatService::Response::json(401, R"({"error": {"message": "Invalid key"}})"),
+         std::nullopt, u"Invalid key"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.setHandler([&c](const FakeChatService::Request &) { return c.response; });
+        const int before = fake.requestCount();
+        const auto outcome = run(service.listModels(settings, credentials));
+        ASSERT_EQ(fake.requestCount(), before + 1);
+        const FakeChatService::Request request = fake.requests().last();
+        EXPECT_EQ(request.method, "GET");
+        EXPECT_EQ(request.path, "/v1/models");
+        EXPECT_FALSE(request.headers.contains("authorization"));
+        if (c.models) {
+            ASSERT_FALSE(outcome->error);
+            EXPECT_EQ(*outcome->value, *c.models);
+        } else {
+            const std::optional<ReviewError> error = reviewErrorOf(outcome->error);
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(error->errorDescription(), c.error);
+        }
+    }
+}
+
 TEST_F(SendRequest, cancellingAbortsTheTransfer)
 {
     FakeChatService::Response silent;

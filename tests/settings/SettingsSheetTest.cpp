@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -175,6 +176,24 @@ TEST_F(SettingsSheetTest, aLocalServerIsSetUpWithoutAKeyAndItsWaitAndRequestsAtO
     type(u"chatModelField"_s, u"review-model"_s);
     type(u"reasonerModelField"_s, u"chat-model"_s);
     EXPECT_TRUE(button(u"testConnectionButton"_s)->isEnabled());
+    // Fetch Models offers the service's names in both model fields.
+    fake.setHandler([](const FakeChatService::Request &request) {
+        if (request.path.endsWith("/models"))
+            return FakeChatService::Response::json(200, R"({"data": [{"id": "qwen2.5:7b"}, {"id": "review-model"}]})");
+        return FakeChatService::Response::completion(u"连接成功"_s);
+    });
+    QPushButton *fetch = button(u"fetchModelsButton"_s);
+    ASSERT_TRUE(fetch->isEnabled());
+    // The custom fields have just been shown: clicked once they are laid out, as a person sees them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fetch->rect().isEmpty(); }, waitLimitMs));
+    QTest::mouseClick(fetch, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->viewModel()->availableModels().size() == 2; }, waitLimitMs))
+        << sheet->viewModel()->inlineMessage().value_or(InlineMessage()).text.toStdString();
+    for (const QString &name : {u"chatModelField"_s, u"reasonerModelField"_s}) {
+        QAbstractItemModel *offered = field(name)->completer()->model();
+        ASSERT_EQ(offered->rowCount(), 2);
+        EXPECT_EQ(offered->index(0, 0).data().toString(), u"qwen2.5:7b"_s);
+    }
     auto *wait = find<QSpinBox>(u"firstTokenWaitField"_s);
     auto *atOnce = find<QSpinBox>(u"requestsAtOnceField"_s);
     EXPECT_EQ(wait->value(), 60);

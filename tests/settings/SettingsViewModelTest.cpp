@@ -105,6 +105,31 @@ TEST_F(SettingsViewModelTest, aCustomServiceIsTestedWithoutAKey)
     EXPECT_TRUE(model.testResults()[0].status.isSuccess());
 }
 
+// Fetch Models reads the listing of the address in the field (not yet saved): the names are
+// offered, or the failure is said.
+TEST_F(SettingsViewModelTest, theModelsOfTheServiceInTheFieldsAreFetched)
+{
+    EXPECT_FALSE(model.canFetchModels()); // DeepSeek's own service: its two models are set
+    useCustom(fakeProvider());
+    ASSERT_TRUE(model.canFetchModels());
+    fake.setHandler([](const FakeChatService::Request &request) {
+        if (request.path.endsWith("/models"))
+            return FakeChatService::Response::json(200, R"({"data": [{"id": "qwen2.5:7b"}, {"id": "llama3"}]})");
+        return FakeChatService::Response::json(404, "");
+    });
+    run(model.fetchModels());
+    EXPECT_EQ(model.availableModels(), (QStringList{u"llama3"_s, u"qwen2.5:7b"_s}));
+    EXPECT_EQ(model.inlineMessage(),
+              InlineMessage::success(u"已获取 2 个模型：在审核模型和对话模型中输入即可选择。"_s));
+    EXPECT_EQ(storedSettings(), Settings());
+
+    fake.setHandler([](const FakeChatService::Request &) { return FakeChatService::Response::json(200, "oops"); });
+    run(model.fetchModels());
+    EXPECT_EQ(model.inlineMessage(),
+              InlineMessage::error(u"未能获取模型列表：服务没有给出可读的模型列表（GET /models）。"_s));
+    EXPECT_FALSE(model.isFetchingModels());
+}
+
 TEST_F(SettingsViewModelTest, theCustomProviderIsSavedTrimmed)
 {
     useCustom({Settings::ProviderMode::custom, u"  http://127.0.0.1:8080/v1 \n"_s, u" review "_s, u"\tchat\n"_s});
