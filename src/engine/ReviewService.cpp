@@ -35,6 +35,68 @@ QUrl endpointOrThrow(const QString &baseURL)
     return *endpoint;
 }
 
+// Reads a 2xx body as server-sent events into the handler, until "[DONE]" or the body's end.
+// Returns the body's bytes while no event had come, up to keepPlain of them: an error envelope, or
+// the one JSON answer of a service that does not stream. Throws decodingFailed for a body past the
+// stream limit or a line that never ends (the transfer is aborted), and the service's error for an
+// event that carries one.
+QCoro::Task<QByteArray> readEvents(ChatTransfer &transfer, StreamEventHandler &handler,
+                                   const CancellationToken &cancellation, qint64 keepPlain)
+{
+    SseLineReader reader(ResponseLimits::maxStreamLineBytes);
+    QList<QByteArrayView> lines;
+    QByteArray lastLine;
+    qint64 bodyBytes = 0;
+    QByteArray bodyWithoutEvents;
+    // A first line longer than any event line, before any event: the one JSON answer of a service
+    // that does not stream; the rest is only kept (up to keepPlain), not read as lines.
+    bool plain = false;
+    for (;;) {
+        const std::optional<QByteArray> chunk = co_await transfer.nextChunk();
+        lines.clear();
+        bool lineTooLong = false;
+        if (chunk && plain) {
+            if (bodyWithoutEvents.size() + chunk->size() > keepPlain) {
+                transfer.abort();
+                throw ReviewError::decodingFailed();
+            }
+            bodyWithoutEvents += *chunk;
+            continue;
+        }
+        if (chunk) {
+            bodyBytes += chunk->size();
+            if (bodyBytes > ResponseLimits::maxStreamBodyBytes) {
+                transfer.abort();
+                throw ReviewError::decodingFailed();
+            }
+            if (handler.totalDataLines() == 0 && bodyWithoutEvents.size() < keepPlain)
+                bodyWithoutEvents += chunk->left(keepPlain - bodyWithoutEvents.size());
+            lineTooLong = !reader.feed(*chunk, lines);
+        } else {
+            lastLine = reader.takeRemainder();
+            lines.append(lastLine);
+        }
+        for (const QByteArrayView line : std::as_const(lines)) {
+            // A callback may have cancelled us; a cancelled request hands on nothing more.
+            throwIfCancelled(cancellation);
+            if (handler.handleLine(line) == StreamEventHandler::LineResult::done) {
+                transfer.abort(); // the rest of the stream is abandoned
+                co_return bodyWithoutEvents;
+            }
+        }
+        if (!chunk)
+            co_return bodyWithoutEvents;
+        if (lineTooLong && handler.totalDataLines() == 0 && bodyWithoutEvents.size() == bodyBytes &&
+            bodyBytes < keepPlain) {
+            plain = true;
+        } else if (lineTooLong) {
+            // A peer that never ends its line would otherwise grow our memory without bound.
+            transfer.abort();
+            throw ReviewError::decodingFailed();
+        }
+    }
+}
+
 } // namespace
 
 ReviewService::ReviewService(QNetworkAccessManager *network, Configuration configuration, QObject *parent)
@@ -50,7 +112,7 @@ ChatTransfer::Timeouts ReviewService::timeoutsFor(const Settings &settings) cons
 
 QCoro::Task<QString> ReviewService::sendRequest(QString prompt, double temperature, QString modelName,
                                                 Settings settings, Credentials credentials, AppLanguage language,
-                                                CancellationToken cancellation) const
+                                                CancellationToken cancellation, PieceCallback onPiece) const
 {
     const QUrl endpoint = endpointOrThrow(settings.provider.baseURL);
     throwIfCancelled(cancellation);
@@ -60,15 +122,39 @@ QCoro::Task<QString> ReviewService::sendRequest(QString prompt, double temperatu
         {{u"system"_s, ChatCompletionWire::reviewSystemPrompt(language)}, {u"user"_s, prompt}},
         temperature,
     };
-    ChatTransfer transfer(m_network, endpoint, credentials.apiKey, payload.toJson(), timeoutsFor(settings),
+    // Asked for as a stream: the pieces keep the connection alive while a slow model writes a
+    // long answer, and show as they come.
+    ChatTransfer transfer(m_network, endpoint, credentials.apiKey, payload.toStreamingJson(), timeoutsFor(settings),
                           cancellation);
     const int status = co_await transfer.waitForStatus();
-    const std::optional<QByteArray> body = co_await transfer.readBody(ResponseLimits::maxOneShotBodyBytes);
-    if (!ServiceErrorMapper::isSuccessStatus(status))
+    if (!ServiceErrorMapper::isSuccessStatus(status)) {
+        const std::optional<QByteArray> body = co_await transfer.readBody(ResponseLimits::maxOneShotBodyBytes);
         throw ServiceStatusError(ServiceErrorMapper::errorForStatus(status, body.value_or(QByteArray())), status);
-    if (!body)
-        throw ReviewError::decodingFailed();
-    co_return ServiceErrorMapper::answerFromSuccessBody(*body);
+    }
+    QString answer;
+    StreamEventHandler handler(
+        {},
+        [&answer, &onPiece](const QString &piece) {
+            answer += piece;
+            if (onPiece)
+                onPiece(piece);
+        },
+        [](const QString &) {});
+    QCoro::Task<QByteArray> reading = readEvents(transfer, handler, cancellation, ResponseLimits::maxOneShotBodyBytes);
+    const QByteArray plainBody = co_await reading;
+    throwIfCancelled(cancellation);
+    handler.finish();
+    if (handler.totalDataLines() == 0) {
+        // A service that does not stream answered with one JSON body, read as it always was.
+        const QString whole = ServiceErrorMapper::answerFromSuccessBody(plainBody);
+        if (onPiece)
+            onPiece(whole);
+        co_return whole;
+    }
+    const QString trimmed = answer.trimmed();
+    if (trimmed.isEmpty())
+        throw ServiceErrorMapper::noAnswerInStream({});
+    co_return trimmed;
 }
 
 QCoro::Task<QStringList> ReviewService::listModels(Settings settings, Credentials credentials,
@@ -124,47 +210,8 @@ QCoro::Task<void> ReviewService::sendConversationRequestWithStreaming(
 
     StreamEventHandler handler(std::move(onThinking), std::move(onResponse), m_diagnostics);
     handler.start();
-    SseLineReader reader(ResponseLimits::maxStreamLineBytes);
-    QList<QByteArrayView> lines;
-    QByteArray lastLine;
-    bool sawDone = false;
-    qint64 bodyBytes = 0;
-    QByteArray bodyWithoutEvents; // the start of the body while no event has come
-    while (!sawDone) {
-        const std::optional<QByteArray> chunk = co_await transfer.nextChunk();
-        lines.clear();
-        bool lineTooLong = false;
-        if (chunk) {
-            bodyBytes += chunk->size();
-            if (bodyBytes > ResponseLimits::maxStreamBodyBytes) {
-                transfer.abort();
-                throw ReviewError::decodingFailed();
-            }
-            if (handler.totalDataLines() == 0 && bodyWithoutEvents.size() < ServiceErrorMapper::maxEnvelopeBytes)
-                bodyWithoutEvents += chunk->left(ServiceErrorMapper::maxEnvelopeBytes - bodyWithoutEvents.size());
-            lineTooLong = !reader.feed(*chunk, lines);
-        } else {
-            lastLine = reader.takeRemainder();
-            lines.append(lastLine);
-        }
-        for (const QByteArrayView line : std::as_const(lines)) {
-            // A callback may have cancelled us; a cancelled chat hands on nothing more.
-            throwIfCancelled(cancellation);
-            if (handler.handleLine(line) == StreamEventHandler::LineResult::done) {
-                sawDone = true;
-                break;
-            }
-        }
-        if (sawDone || !chunk)
-            break;
-        if (lineTooLong) {
-            // A peer that never ends its line would otherwise grow our memory without bound.
-            transfer.abort();
-            throw ReviewError::decodingFailed();
-        }
-    }
-    if (sawDone)
-        transfer.abort(); // the rest of the stream is abandoned
+    QCoro::Task<QByteArray> reading = readEvents(transfer, handler, cancellation, ServiceErrorMapper::maxEnvelopeBytes);
+    const QByteArray bodyWithoutEvents = co_await reading;
     throwIfCancelled(cancellation);
     handler.finish();
     // The reasoning that did arrive stays with the caller, but a stream that carried no answer is

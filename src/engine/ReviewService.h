@@ -61,10 +61,13 @@ public:
     const PromptTemplates &prompts() const { return m_prompts; }
 
     // Sends one prompt under the review system prompt of `language` and returns the trimmed
-    // answer. Only settings.provider.baseURL is read from the settings.
+    // answer. The answer is asked for as a stream, each piece of its text handed to onPiece as it
+    // comes (on the UI thread, in order); a service that answers with one JSON body instead is read
+    // as well (its whole answer one piece). Either way the answer returned is the same. Reads the
+    // base URL and the first-token wait from the settings.
     QCoro::Task<QString> sendRequest(QString prompt, double temperature, QString modelName, Settings settings,
-                                     Credentials credentials, AppLanguage language,
-                                     CancellationToken cancellation = {}) const;
+                                     Credentials credentials, AppLanguage language, CancellationToken cancellation = {},
+                                     PieceCallback onPiece = {}) const;
 
     // The messages of one chat turn: the chat system message with the context, the earlier
     // messages in order (their reasoning is not sent), then the question.

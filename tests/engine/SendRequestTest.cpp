@@ -53,7 +53,9 @@ TEST_F(SendRequest, sendsTheExactBodyAndHeadersAndReturnsTheTrimmedAnswer)
     EXPECT_TRUE(request.body.contains("a/b")) << request.body.toStdString();
     EXPECT_FALSE(request.body.contains("\\/"));
 
-    EXPECT_EQ(request.json.keys(), (QStringList{u"messages"_s, u"model"_s, u"temperature"_s}));
+    // Asked for as a stream; this service answers with one JSON body, which is read all the same.
+    EXPECT_EQ(request.json.keys(), (QStringList{u"messages"_s, u"model"_s, u"stream"_s, u"temperature"_s}));
+    EXPECT_EQ(request.json.value(u"stream"_s), QJsonValue(true));
     EXPECT_EQ(request.json.value(u"model"_s).toString(), u"deepseek-chat"_s);
     EXPECT_TRUE(request.json.value(u"temperature"_s).isDouble());
     EXPECT_DOUBLE_EQ(request.json.value(u"temperature"_s).toDouble(), 0.7);
@@ -270,6 +272,34 @@ TEST_F(SendRequest, theServicesModelsAreListed)
             EXPECT_EQ(error->errorDescription(), c.error);
         }
     }
+}
+
+// A slow model writing a long audit: a piece every 2 s for 90 s keeps the request alive (the
+// minute's idle limit counts between pieces), each piece is handed on as it comes, and the answer is
+// the pieces joined and trimmed, as the one-shot answer would be. Real time: about 90 s.
+TEST_F(SendRequest, aStreamWhosePiecesComeEveryTwoSecondsForNinetySecondsCompletes)
+{
+    QList<QByteArray> lines;
+    QString expected;
+    for (int i = 10; i < 55; ++i) {
+        const QString piece = u"第"_s + QString::number(i) + u"段；"_s;
+        expected += piece;
+        lines.append("data: {\"choices\":[{\"index\":0,\"delta\":{\"content\":\"" + piece.toUtf8() + "\"}}]}");
+    }
+    lines.append("data: [DONE]");
+    // Every line is as long as the others: one chunk a line, 2 s apart.
+    const int lineBytes = int(lines.first().size()) + 2;
+    fake.setHandler([&](const FakeChatService::Request &) {
+        return FakeChatService::Response::sse(lines, "\n\n", lineBytes, 2000);
+    });
+    QStringList pieces;
+    const auto outcome = start(service.sendRequest(u"p"_s, 0.2, u"m"_s, settings, credentials, AppLanguage::chinese, {},
+                                                   [&pieces](const QString &piece) { pieces.append(piece); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->finished; }, 150000));
+    ASSERT_FALSE(outcome->error);
+    EXPECT_EQ(*outcome->value, expected);
+    EXPECT_EQ(pieces.size(), 45);
+    EXPECT_EQ(pieces.join(QString()), expected);
 }
 
 TEST_F(SendRequest, cancellingAbortsTheTransfer)
