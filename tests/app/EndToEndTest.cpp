@@ -3,6 +3,7 @@
 #include "conversation/ConversationViewModel.h"
 #include "core/AppPaths.h"
 #include "core/L.h"
+#include "engine/ChatCompletionPayload.h"
 #include "persistence/CredentialsStorage.h"
 #include "persistence/SettingsStore.h"
 #include "rendering/MermaidSectionView.h"
@@ -44,6 +45,15 @@ using namespace Qt::StringLiterals;
 using Response = FakeChatService::Response;
 
 namespace {
+
+// The review's requests (stages, summary, repairs) carry the review system prompt; the chat's carry
+// its own. Both ask for a stream.
+bool isReviewRequest(const FakeChatService::Request &request)
+{
+    const QString system = request.systemContent();
+    return system == ChatCompletionWire::reviewSystemPrompt(AppLanguage::chinese) ||
+           system == ChatCompletionWire::reviewSystemPrompt(AppLanguage::english);
+}
 
 // The whole application as a user runs it: the real window on a temporary home, the real keyring
 // (an entry of the test's own), a custom provider pointing at the fake chat service, the real
@@ -202,10 +212,11 @@ TEST_F(EndToEnd, reviewAPdfThenFindItAgainAfterARestart)
 
 TEST_F(EndToEnd, chatAboutTheReviewStopASecondAnswerAndFindBothTurnsAfterARestart)
 {
-    // Chat requests stream; the first answer is whole, the second stops after its first piece.
+    // The review's requests are answered with one JSON body (as a service that does not stream would);
+    // the chat's stream: the first answer is whole, the second stops after its first piece.
     int chats = 0;
     fake.setHandler([&](const FakeChatService::Request &request) {
-        if (!request.json.value(u"stream"_s).toBool()) {
+        if (isReviewRequest(request)) {
             if (request.lastUserContent().contains(u"mermaid 格式"_s))
                 return Response::completion(u"```mermaid\nflowchart TD\n  A[甲方付款] --> B[乙方交付]\n```"_s);
             return Response::completion(u"## 审核\n- 付款条款清楚。"_s);
@@ -273,7 +284,7 @@ TEST_F(EndToEnd, chatAboutTheReviewStopASecondAnswerAndFindBothTurnsAfterARestar
 TEST_F(EndToEnd, switchingTheLanguageWhileAnAnswerStreamsLosesNothing)
 {
     fake.setHandler([&](const FakeChatService::Request &request) {
-        if (!request.json.value(u"stream"_s).toBool()) {
+        if (isReviewRequest(request)) {
             if (request.lastUserContent().contains(u"mermaid 格式"_s))
                 return Response::completion(u"```mermaid\nflowchart TD\n  A[甲方付款] --> B[乙方交付]\n```"_s);
             return Response::completion(u"## 审核\n- 付款条款清楚。"_s);
@@ -503,7 +514,7 @@ TEST_F(EndToEnd, aScannedContractIsRecognisedReviewedAndDiscussed)
 {
     const QString note = u"以下合同文本由本机文字识别（OCR）从扫描件中读出"_s;
     fake.setHandler([&](const FakeChatService::Request &request) {
-        if (request.json.value(u"stream"_s).toBool())
+        if (!isReviewRequest(request))
             return Response::sse({"data: {\"choices\":[{\"delta\":{\"content\":\"ok\"}}]}", "data: [DONE]"}, "\n");
         return Response::completion(u"## 审核\n- 付款条款清楚。"_s);
     });
