@@ -220,7 +220,10 @@ QWidget *ModelsTabView::buildCustomProviderBox()
     m_fetchModelsButton->setToolTip(L::text(u"从服务读取可用的模型名称（GET /models）"_s,
                                             u"Read the model names the service offers (GET /models)"_s));
     connect(m_fetchModelsButton, &QPushButton::clicked, m_model, [this] { m_model->fetchModels(); });
-    form->addRow(QString(), m_fetchModelsButton);
+    auto *fetchRow = new QHBoxLayout;
+    fetchRow->addWidget(m_fetchModelsButton);
+    fetchRow->addStretch(1);
+    form->addRow(QString(), fetchRow);
     m_modelNames = new QStringListModel(this);
 
     m_chatModelField = monospacedField(u"chatModelField"_s, u"gpt-4o-mini"_s, m_customBox);
