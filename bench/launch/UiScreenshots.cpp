@@ -145,6 +145,8 @@ int main(int argc, char **argv)
     settings.language = AppLanguage::english;
     settings.provider.mode = Settings::ProviderMode::custom;
     settings.provider.baseURL = fake.baseURL() + u"/v1"_s;
+    // Two requests at once, as for a small server: the running review shows stages queued.
+    settings.requestsAtOnce = 2;
     SettingsStore(&preferences).save(settings);
     auto app = launch(preferences);
     app->state().setCredentials({u"sk-shots"_s});
@@ -183,6 +185,8 @@ int main(int argc, char **argv)
     staged = true;
     auto *results = window.shellView()->workspace()->resultsView();
     window.findChild<QPushButton *>(u"submitButton"_s)->click();
+    QTest::qWait(1000);
+    shot(&window, u"07-queued-stages-en"_s);
     waitFor([&] {
         return model.stageProgress(ReviewPipeline::Stage::contractOverview).state == StageProgress::State::done &&
                model.stageProgress(ReviewPipeline::Stage::businessAudit).state == StageProgress::State::failed;

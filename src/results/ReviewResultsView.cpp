@@ -401,6 +401,7 @@ void ReviewResultsView::refreshRunningHeader()
     if (!isRunning())
         return;
     int done = 0;
+    int queued = 0;
     int outputs = 0;
     QList<ResultTab> failed;
     for (ResultTab tab : ResultTabs::all()) {
@@ -409,10 +410,11 @@ void ReviewResultsView::refreshRunningHeader()
         ++outputs;
         const StageProgress::State state = progressOf(tab).state;
         done += state == StageProgress::State::done ? 1 : 0;
+        queued += state == StageProgress::State::queued ? 1 : 0;
         if (state == StageProgress::State::failed)
             failed.append(tab);
     }
-    m_runningHeader->setReview(*m_viewModel->status().documentName(), done, outputs, failed);
+    m_runningHeader->setReview(*m_viewModel->status().documentName(), done, outputs, failed, queued);
 }
 
 void ReviewResultsView::tick()

@@ -76,11 +76,13 @@ RunningReviewHeader::RunningReviewHeader(QWidget *parent)
     });
 }
 
-void RunningReviewHeader::setReview(const QString &documentName, int done, int total, const QList<ResultTab> &failed)
+void RunningReviewHeader::setReview(const QString &documentName, int done, int total, const QList<ResultTab> &failed,
+                                    int queued)
 {
     m_documentName = documentName;
     m_done = done;
     m_total = total;
+    m_queued = queued;
     m_failed = failed;
     retranslate();
 }
@@ -91,7 +93,7 @@ void RunningReviewHeader::retranslate()
     m_title->setText(StatusTexts::loadingLabel(m_documentName));
     m_progress->setRange(0, m_total);
     m_progress->setValue(m_done);
-    m_count->setText(StageTexts::doneCount(m_done, m_total));
+    m_count->setText(StageTexts::doneCount(m_done, m_total, m_queued));
     m_progress->setAccessibleName(L::text(u"审核进度"_s, u"Review progress"_s));
     m_progress->setAccessibleDescription(m_count->text());
     m_failedText->setText(StageTexts::failedHeadline(m_failed));

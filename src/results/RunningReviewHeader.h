@@ -21,7 +21,9 @@ class RunningReviewHeader : public QWidget
 public:
     explicit RunningReviewHeader(QWidget *parent = nullptr);
 
-    void setReview(const QString &documentName, int done, int total, const QList<ResultTab> &failed = {});
+    // queued: stages waiting for a request slot.
+    void setReview(const QString &documentName, int done, int total, const QList<ResultTab> &failed = {},
+                   int queued = 0);
     void retranslate();
 
 Q_SIGNALS:
@@ -34,6 +36,7 @@ private:
     QString m_documentName;
     int m_done = 0;
     int m_total = 0;
+    int m_queued = 0;
     QList<ResultTab> m_failed;
     QLabel *m_title;
     QProgressBar *m_progress;

@@ -106,9 +106,12 @@ QString detail(const StageProgress &progress, Clock::time_point now)
     return {};
 }
 
-QString doneCount(int done, int total)
+QString doneCount(int done, int total, int queued)
 {
-    return L::text(u"已完成 %1/%2 项"_s, u"%1 of %2 done"_s).arg(done).arg(total);
+    const QString count = L::text(u"已完成 %1/%2 项"_s, u"%1 of %2 done"_s).arg(done).arg(total);
+    if (queued <= 0)
+        return count;
+    return count + L::text(u" · %1 项排队中"_s, u" · %1 queued"_s).arg(queued);
 }
 
 QString failedHeadline(const QList<ResultTab> &failed)

@@ -21,8 +21,9 @@ QColor colour(const StageProgress &progress, const QColor &normal);
 QString headline(ResultTab tab, const StageProgress &progress);
 QString detail(const StageProgress &progress, Clock::time_point now = Clock::now());
 
-// "已完成 2/6 项" / "2 of 6 done".
-QString doneCount(int done, int total);
+// "已完成 2/6 项" / "2 of 6 done", then " · 2 项排队中" / " · 2 queued" while stages wait for a
+// request slot.
+QString doneCount(int done, int total, int queued = 0);
 
 // The running header's word on failed stages: "基础审核失败" for one, "2 个阶段失败" for several;
 // empty for none. The button beside it: "重试此阶段" or "全部重试".

@@ -178,3 +178,22 @@ TEST_F(StagedResultsTest, stopReviewCancelsEveryRequest)
     ASSERT_EQ(state->historyController().records().size(), 1);
     EXPECT_EQ(state->historyController().records().first().status, HistoryRecord::Status::draft);
 }
+
+// With one request at once (a server with one slot), the stages beyond it wait their turn: the
+// header counts them and each one's segment says it is queued, to the eye and the screen reader.
+TEST_F(StagedResultsTest, stagesBeyondTheRequestsAtOnceAreShownQueued)
+{
+    Settings settings = state->settings();
+    settings.requestsAtOnce = 1;
+    state->setSettings(settings);
+    fake.holdUntilInFlight(1000);
+    submit();
+    ASSERT_TRUE(waitUntil([&] { return fake.inFlight() == 1; }));
+    EXPECT_EQ(text(u"reviewProgressCount"_s), u"已完成 0/6 项 · 4 项排队中"_s);
+    int queued = 0;
+    for (ResultTab tab :
+         {ResultTab::flowchart, ResultTab::overview, ResultTab::foundation, ResultTab::business, ResultTab::legal})
+        queued += segment(tab)->accessibleName().endsWith(u" · 排队中"_s) ? 1 : 0;
+    EXPECT_EQ(queued, 4);
+    find<QPushButton>(u"stopReviewButton"_s)->click();
+}
