@@ -193,33 +193,6 @@ TEST(CopyAnnotation, everySpanAnchorsOnItsQuoteAndLeavesTheTextAlone)
 // What the user's body holds besides its text, in order: every content control's properties,
 // field instruction, field character and simple field, every revision's start tag (author, date)
 // and deleted text, every table's grid and cell properties, and the marks of the file's own comments.
-QStringList constructsOf(const QString &documentXml)
-{
-    static const QRegularExpression construct(
-        u"<(\\w+:)?sdtPr>.*?</(\\w+:)?sdtPr>|<(\\w+:)?instrText\\b[^>]*>.*?</(\\w+:)?instrText>|"
-        "<(\\w+:)?fldChar\\b[^>]*/>|<(\\w+:)?fldSimple\\b[^>]*>|<(\\w+:)?(ins|del|moveTo|moveFrom)\\b[^>/]*>|"
-        "<(\\w+:)?delText\\b[^>]*>.*?</(\\w+:)?delText>|<(\\w+:)?tblGrid>.*?</(\\w+:)?tblGrid>|"
-        "<(\\w+:)?tcPr>.*?</(\\w+:)?tcPr>"_s,
-        QRegularExpression::DotMatchesEverythingOption);
-    QStringList found;
-    for (QRegularExpressionMatchIterator it = construct.globalMatch(documentXml); it.hasNext();)
-        found.append(it.next().captured());
-    return found;
-}
-
-QStringList ownCommentMarks(const QString &annotatedXml, const QString &originalXml)
-{
-    static const QRegularExpression mark(
-        u"<(\\w+:)?comment(RangeStart|RangeEnd|Reference)\\b[^>]*\\bid=\"(\\d+)\"[^>]*/>"_s);
-    QStringList found;
-    for (QRegularExpressionMatchIterator it = mark.globalMatch(annotatedXml); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        if (originalXml.contains(match.captured()))
-            found.append(match.captured());
-    }
-    return found;
-}
-
 // Content controls, fields, table cells and another author's insertions, deletions and comments
 // come through the copy exactly as the user's file has them, wherever the comments fall.
 TEST(CopyAnnotation, theUsersConstructsAreKeptExactly)

@@ -196,3 +196,43 @@ TEST(TrackedChangesTest, newWordsKeepTheirRunsFormattingAndRevisionsTakeFreshIds
               u"第三条 甲方应于收到发票后九十日内支付货款，逾期按月计息。"_s);
     EXPECT_EQ(loaderText(withChangesDecided(written.xml, false)), text);
 }
+
+// Content controls, fields, table cells, other authors' revisions and the file's own comment marks
+// come through exactly, wherever an amendment falls in the bodies of WordBodies.h: beside them it is
+// written, across them it is refused, and with our changes rejected the body holds every construct
+// and reads as before.
+TEST(TrackedChangesTest, theUsersConstructsAreKeptExactly)
+{
+    int written = 0;
+    int refused = 0;
+    for (const WordBody &body : wordBodies()) {
+        SCOPED_TRACE(body.name);
+        const QString text = loaderText(body.xml);
+        const QStringList constructs = constructsOf(body.xml);
+        const QStringList comments = ownCommentMarks(body.xml, body.xml);
+        for (qsizetype start = 0; start + 6 <= text.size(); start += 3) {
+            const QString passage = text.mid(start, 6);
+            // Passages are whole characters, and so is what replaces two of them.
+            if (passage[0].isLowSurrogate() || passage[5].isHighSurrogate() || passage[1].isHighSurrogate() ||
+                passage[3].isHighSurrogate())
+                continue;
+            const QString replacement = passage.left(2) + u"改订"_s + passage.mid(4);
+            const Written result = write(body.xml, {{start, passage, replacement}});
+            ASSERT_EQ(result.refusals.size(), 1);
+            ASSERT_EQ(ownCommentMarks(result.xml, body.xml), comments) << start;
+            const QString rejected = withChangesDecided(result.xml, false, author);
+            ASSERT_EQ(constructsOf(rejected), constructs) << start;
+            ASSERT_EQ(loaderText(rejected), text) << start;
+            if (result.refusals[0]) {
+                ++refused;
+                continue;
+            }
+            ++written;
+            QString amended = text;
+            amended.replace(start, passage.size(), replacement);
+            ASSERT_EQ(loaderText(withChangesDecided(result.xml, true, author)), amended) << start;
+        }
+    }
+    EXPECT_GT(written, 20);
+    EXPECT_GT(refused, 20);
+}

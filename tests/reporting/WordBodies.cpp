@@ -34,22 +34,22 @@ QByteArray wordPackage(const QString &documentXml)
 
 QString withChangesDecided(const QString &documentXml, bool accept, const QString &author)
 {
-    // A revision element (not the empty one that marks a paragraph's end) with what it holds.
+    // A revision element (not the empty one that marks a paragraph's end) with what it holds, in
+    // whatever prefix the body uses (the author's attribute may carry a prefix of its own).
     const QString by =
-        author.isEmpty() ? QString() : u"[^>]*\\bw:author=\""_s + QRegularExpression::escape(author) + u'"';
+        author.isEmpty() ? QString() : u"[^>]*\\b(?:\\w+:)?author=\""_s + QRegularExpression::escape(author) + u'"';
     const auto revision = [&by](const QString &name) {
-        return QRegularExpression(u"<w:"_s + name + u"\\b"_s + by + u"[^>]*(?<!/)>(.*?)</w:"_s + name + u'>',
+        return QRegularExpression(u"<(\\w+:|)"_s + name + u"\\b"_s + by + u"[^>]*(?<!/)>(.*?)</\\1"_s + name + u'>',
                                   QRegularExpression::DotMatchesEverythingOption);
     };
-    const QString removed = accept ? u"del"_s : u"ins"_s;
-    const QString kept = accept ? u"ins"_s : u"del"_s;
+    static const QRegularExpression deletedText(u"<(/?)(\\w+:)?delText\\b"_s);
     QString xml = documentXml;
-    xml.remove(revision(removed));
-    const QRegularExpression keep = revision(kept);
+    xml.remove(revision(accept ? u"del"_s : u"ins"_s));
+    const QRegularExpression keep = revision(accept ? u"ins"_s : u"del"_s);
     for (QRegularExpressionMatch m = keep.match(xml); m.hasMatch(); m = keep.match(xml, m.capturedStart())) {
-        QString content = m.captured(1);
+        QString content = m.captured(2);
         if (!accept)
-            content.replace(u"w:delText"_s, u"w:t"_s);
+            content.replace(deletedText, u"<\\1\\2t"_s);
         xml.replace(m.capturedStart(), m.capturedLength(), content);
     }
     return xml;
@@ -153,4 +153,31 @@ QList<WordBody> wordBodies()
          u"<document xmlns=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><body><p><r><t>delta"
          "</t></r><r><rPr><b/></rPr><t>epsilon</t></r></p><sectPr/></body></document>"_s},
     };
+}
+
+QStringList constructsOf(const QString &documentXml)
+{
+    static const QRegularExpression construct(
+        u"<(\\w+:)?sdtPr>.*?</(\\w+:)?sdtPr>|<(\\w+:)?instrText\\b[^>]*>.*?</(\\w+:)?instrText>|"
+        "<(\\w+:)?fldChar\\b[^>]*/>|<(\\w+:)?fldSimple\\b[^>]*>|<(\\w+:)?(ins|del|moveTo|moveFrom)\\b[^>/]*>|"
+        "<(\\w+:)?delText\\b[^>]*>.*?</(\\w+:)?delText>|<(\\w+:)?tblGrid>.*?</(\\w+:)?tblGrid>|"
+        "<(\\w+:)?tcPr>.*?</(\\w+:)?tcPr>"_s,
+        QRegularExpression::DotMatchesEverythingOption);
+    QStringList found;
+    for (QRegularExpressionMatchIterator it = construct.globalMatch(documentXml); it.hasNext();)
+        found.append(it.next().captured());
+    return found;
+}
+
+QStringList ownCommentMarks(const QString &annotatedXml, const QString &originalXml)
+{
+    static const QRegularExpression mark(
+        u"<(\\w+:)?comment(RangeStart|RangeEnd|Reference)\\b[^>]*\\bid=\"(\\d+)\"[^>]*/>"_s);
+    QStringList found;
+    for (QRegularExpressionMatchIterator it = mark.globalMatch(annotatedXml); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (originalXml.contains(match.captured()))
+            found.append(match.captured());
+    }
+    return found;
 }

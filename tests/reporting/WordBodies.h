@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Bodies of word/document.xml as different producers write them, for the tests that walk and
 // annotate them: split runs, tables, tracked changes, fields, content controls, compatibility
@@ -28,3 +29,10 @@ QByteArray wordPackage(const QString &documentXml);
 // and the insertions' text stays; rejected, the insertions go with what they hold and the deleted
 // text is back. Only the changes of `author` when one is named (prefix "w", no nesting).
 QString withChangesDecided(const QString &documentXml, bool accept, const QString &author = {});
+
+// What of a body must come through a copy exactly: content controls' properties, field codes and
+// characters, simple fields, revisions' start tags and deleted text, table grids and cell
+// properties, in order.
+QStringList constructsOf(const QString &documentXml);
+// The comment marks of annotatedXml that the original body has, in order.
+QStringList ownCommentMarks(const QString &annotatedXml, const QString &originalXml);
