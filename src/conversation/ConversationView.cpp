@@ -42,7 +42,7 @@ ConversationView::ConversationView(ConversationViewModel &viewModel, AppState *a
     , m_sessionModel(new SessionListModel(this))
     , m_messageModel(new MessageListModel(this))
     , m_messageDelegate(new MessageRowDelegate(this))
-    , m_pieces([this](const QList<PieceThrottle::Piece> &pieces) { applyPieces(pieces); })
+    , m_pieces([this](const QList<Piece> &pieces) { applyPieces(pieces); })
 {
     setObjectName(u"conversationView"_s);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -395,10 +395,10 @@ void ConversationView::showCurrentSession()
 
 void ConversationView::onMessageContentChanged(const QUuid &sessionID, const QUuid &messageID)
 {
-    m_pieces.add(sessionID, messageID);
+    m_pieces.add({sessionID, messageID});
 }
 
-void ConversationView::applyPieces(const QList<PieceThrottle::Piece> &pieces)
+void ConversationView::applyPieces(const QList<Piece> &pieces)
 {
     bool heightChanged = false;
     QList<QModelIndex> grown;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "conversation/EndFollower.h"
-#include "conversation/PieceThrottle.h"
+#include "look/PieceThrottle.h"
 #include "core/Records.h"
 
 #include <QIcon>
@@ -65,7 +65,9 @@ private:
     void showInputMessage();
     void showThinking();
     void onMessageContentChanged(const QUuid &sessionID, const QUuid &messageID);
-    void applyPieces(const QList<PieceThrottle::Piece> &pieces);
+    // One changed message: its session's id and its own.
+    using Piece = QPair<QUuid, QUuid>;
+    void applyPieces(const QList<Piece> &pieces);
     void onSelectionChanged();
     void showCurrentSession();
     void updateHeader();
@@ -109,6 +111,6 @@ private:
     std::optional<QUuid> m_shownSessionID;
     QPropertyAnimation *m_scrollAnimation = nullptr;
     QTimer m_spinnerTimer;
-    PieceThrottle m_pieces;
+    PieceThrottle<Piece> m_pieces;
     bool m_firstShow = true;
 };

@@ -44,8 +44,13 @@ bool endsTheReview(const std::exception_ptr &error);
 // No key and a bad address stay as they are. A refusal the settings can mend points to them.
 ReviewError reviewEndingError(const std::exception_ptr &error, bool anyStageAnswered);
 
+// Takes each piece of a stage's answer as it is written (on the UI thread, in order).
+using StagePiece = std::function<void(const QString &piece)>;
+
 // Sends the prompt of one stage request at stageTemperature and returns the trimmed answer, or
-// throws like ReviewService::sendRequest. It is never called after the review has ended.
-using SendStage = std::function<QCoro::Task<QString>(Stage stage, QString prompt, CancellationToken cancellation)>;
+// throws like ReviewService::sendRequest, handing each piece of the answer to onPiece as it comes.
+// It is never called after the review has ended.
+using SendStage =
+    std::function<QCoro::Task<QString>(Stage stage, QString prompt, CancellationToken cancellation, StagePiece onPiece)>;
 
 } // namespace ReviewPipeline

@@ -101,6 +101,7 @@ void ReviewRun::sendNow(Stage stage)
     StageProgress &progress = m_stages[std::size_t(stage)];
     progress.state = StageProgress::State::running;
     progress.error.reset();
+    progress.written.clear();
     progress.startedAt = StageProgress::Clock::now();
     ++progress.attempts;
     // Reported before the request goes out: a request that fails at once reports its failure
@@ -116,8 +117,14 @@ QCoro::Task<> ReviewRun::sendAndTake(Stage stage, QString prompt, CancellationTo
 {
     QString answer;
     std::exception_ptr failure;
+    // Pieces of a request the run has given up on (cancelled, or the run gone) go nowhere.
+    const QPointer<ReviewRun> self(this);
+    ReviewPipeline::StagePiece onPiece = [self, stage, cancellation](const QString &piece) {
+        if (self && !cancellation.isCancelled())
+            self->takePiece(stage, piece);
+    };
     try {
-        QCoro::Task<QString> sending = m_send(stage, std::move(prompt), cancellation);
+        QCoro::Task<QString> sending = m_send(stage, std::move(prompt), cancellation, std::move(onPiece));
         answer = co_await sending;
     } catch (...) {
         failure = std::current_exception();
@@ -128,10 +135,21 @@ QCoro::Task<> ReviewRun::sendAndTake(Stage stage, QString prompt, CancellationTo
     take(stage, answer, failure);
 }
 
+void ReviewRun::takePiece(Stage stage, const QString &piece)
+{
+    StageProgress &progress = m_stages[std::size_t(stage)];
+    if (progress.state != StageProgress::State::running || piece.isEmpty())
+        return;
+    progress.written += piece;
+    Q_EMIT stageWritten(stage);
+}
+
 void ReviewRun::take(Stage stage, const QString &answer, const std::exception_ptr &failure)
 {
     StageProgress &progress = m_stages[std::size_t(stage)];
     progress.endedAt = StageProgress::Clock::now();
+    // Done, the answer stands in its place; failed, a part of an answer is no answer.
+    progress.written.clear();
     if (failure) {
         const ReviewError error = ReviewPipeline::wrapStageError(stage, failure);
         progress.state = StageProgress::State::failed;

@@ -25,6 +25,8 @@ struct StageProgress {
     State state = State::waiting;
     // The trimmed answer, once done.
     QString answer;
+    // While running: the answer as written so far by the latest attempt (untrimmed, as it came).
+    QString written;
     // Once failed: the error as the user reads it, stage prefix included.
     std::optional<ReviewError> error;
     // The latest attempt's start, and its end once done or failed.
@@ -50,8 +52,9 @@ struct ReviewRequest {
 };
 
 // One contract, reviewed stage by stage. The five stages (flowchart, overview and the three
-// audits) are sent at once; each answer is kept as soon as it arrives and reported through
-// stageChanged, so a screen can show it while the others run. When all five have answered the
+// audits) are sent at once; each answer is reported through stageWritten while it is written and
+// kept, through stageChanged, as soon as it is complete, so a screen can show it while the others
+// run. When all five have answered the
 // summary is sent; when it has answered, `succeeded` brings the complete result, made exactly as a
 // review without any failure would make it.
 //
@@ -94,6 +97,8 @@ public:
 Q_SIGNALS:
     // A stage started, answered or failed.
     void stageChanged(ReviewPipeline::Stage stage);
+    // A running stage's answer grew by a piece (progress(stage).written).
+    void stageWritten(ReviewPipeline::Stage stage);
     void succeeded(const ReviewResult &result);
     // The review ended without a result (a failure every request shares).
     void failed(const ReviewError &error);
@@ -105,6 +110,7 @@ private:
     // A request ended: the next queued stage goes.
     void sendQueued();
     QCoro::Task<> sendAndTake(Stage stage, QString prompt, CancellationToken cancellation);
+    void takePiece(Stage stage, const QString &piece);
     void take(Stage stage, const QString &answer, const std::exception_ptr &failure);
     bool allStagesDone() const;
     bool anyStageAnswered() const;

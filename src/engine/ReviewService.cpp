@@ -227,9 +227,10 @@ std::unique_ptr<ReviewRun> ReviewService::prepareReview(LoadedDocument document,
     // The key is checked before the stance that the run checks.
     requireKey(settings, credentials);
     ReviewPipeline::SendStage send = [this, settings, credentials](ReviewPipeline::Stage, QString prompt,
-                                                                   CancellationToken token) {
+                                                                   CancellationToken token,
+                                                                   ReviewPipeline::StagePiece onPiece) {
         return sendRequest(std::move(prompt), ReviewPipeline::stageTemperature, settings.provider.chatModel, settings,
-                           credentials, settings.language, std::move(token));
+                           credentials, settings.language, std::move(token), std::move(onPiece));
     };
     ReviewRequest request{std::move(document),          std::move(documentName), std::move(position),
                           std::move(additionalRequest), settings.language,       settings.requestsAtOnce};

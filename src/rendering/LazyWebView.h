@@ -77,6 +77,8 @@ protected:
         Q_UNUSED(shownContent)
         return {};
     }
+    // Whether a document is being loaded (it cannot take scripts meant for the one it replaces).
+    bool isLoading() const { return m_loading; }
     // The address the view loaded last (its current document), empty before the first load.
     const QUrl &currentUrl() const { return m_currentUrl; }
     virtual void pageLoadFinished() {}

@@ -17,6 +17,13 @@ QString html(const QString &markdown, const QString &scriptDirectory)
            piece(u"markdown-body-close.html"_s);
 }
 
+QString updateScript(const QString &markdown)
+{
+    // Both pages have the decoder (every encoded constant brings it); only html()'s shows a text.
+    return u"typeof showMarkdown === 'function' && showMarkdown(decodeBase64Unicode('"_s +
+           QString::fromLatin1(markdown.toUtf8().toBase64()) + u"'))"_s;
+}
+
 QString restoredHtml(const QString &shownContent)
 {
     using PagePieces::piece;

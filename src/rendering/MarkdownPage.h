@@ -17,6 +17,11 @@ QString html(const QString &markdown, const QString &scriptDirectory);
 // element, as a string (null before the page has rendered).
 inline constexpr QStringView shownContentScript = u"typeof shownContent === 'string' ? shownContent : null";
 
+// Evaluated in a page built by html(): shows another text in the same document, converted and
+// cleaned as the first was; true once it is in place, false in a page that cannot (one built by
+// restoredHtml()). The text travels base64-encoded as in html().
+QString updateScript(const QString &markdown);
+
 // The same document built from that HTML, for a page the engine discarded: the HTML goes into the
 // content element exactly as the page first put it there, so neither library is loaded and
 // nothing is converted or cleaned again. It travels base64-encoded like the text.

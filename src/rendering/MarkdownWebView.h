@@ -13,12 +13,27 @@ public:
     const QString &markdown() const { return m_markdown; }
     // Loads the page again, whether or not the text changed.
     void setMarkdown(const QString &markdown);
+    // Shows a new text in the page already there (an answer that grows while it is written): the
+    // page converts and cleans it as it did the first and puts it in place, keeping its document.
+    // Updates that come faster than the page takes them are folded into the latest. A page not
+    // created yet, loading or put away gets the text when it is next built.
+    void updateMarkdown(const QString &markdown);
+
+Q_SIGNALS:
+    // The page shows this text now (after a load or an update in place).
+    void markdownShown(const QString &markdown);
 
 protected:
     QString pageHtml() const override;
     QString shownContentScript() const override;
     QString restoredPageHtml(const QString &shownContent) const override;
+    void pageLoadFinished() override;
 
 private:
+    void pushMarkdown();
+
     QString m_markdown;
+    // The text of the document last built, then of the latest update it took.
+    mutable QString m_pageMarkdown;
+    bool m_updateInFlight = false;
 };

@@ -80,6 +80,7 @@ ReviewResultsView::ReviewResultsView(AppState *appState, ReviewViewModel *viewMo
     , m_exportModel(models.exports)
     , m_amendmentsModel(models.amendments)
     , m_environment(environment)
+    , m_written([this](const QList<ReviewPipeline::Stage> &stages) { showWrittenText(stages); })
     , m_pages(new QStackedWidget(this))
 {
     setObjectName(u"reviewResultsView"_s);
@@ -97,6 +98,8 @@ ReviewResultsView::ReviewResultsView(AppState *appState, ReviewViewModel *viewMo
     if (m_viewModel) {
         connect(m_viewModel, &ReviewViewModel::statusChanged, this, &ReviewResultsView::showStatus);
         connect(m_viewModel, &ReviewViewModel::stageProgressChanged, this, &ReviewResultsView::onStageChanged);
+        connect(m_viewModel, &ReviewViewModel::stageWritten, this,
+                [this](ReviewPipeline::Stage stage) { m_written.add(stage); });
     }
     showStatus();
 }
@@ -359,21 +362,33 @@ void ReviewResultsView::onStageChanged(ReviewPipeline::Stage stage)
     refreshRunningHeader();
 }
 
+void ReviewResultsView::showWrittenText(const QList<ReviewPipeline::Stage> &stages)
+{
+    if (!isRunning())
+        return;
+    for (ReviewPipeline::Stage stage : stages) {
+        // A stage that has ended meanwhile was shown as it ended.
+        if (m_viewModel->stageProgress(stage).state == StageProgress::State::running)
+            refreshTab(ResultTabs::tabOf(stage));
+    }
+}
+
 void ReviewResultsView::refreshTab(ResultTab tab)
 {
     const StageProgress progress = progressOf(tab);
     const bool answered = progress.state == StageProgress::State::done;
+    const bool shown = answered || ResultTabs::showsWrittenText(tab, progress);
     StageStatusView *stageView = m_stageViews[int(tab)];
     stageView->setVisible(!answered);
     if (!answered)
         stageView->setProgress(progress);
     refreshSegment(tab, progress);
     if (QWidget *content = m_tabContents[int(tab)]) {
-        // A page of an earlier result waits hidden until this review's answer replaces it.
-        content->setVisible(answered);
-        if (answered)
+        // A page of an earlier result waits hidden until this review's text replaces it.
+        content->setVisible(shown);
+        if (shown)
             applyResultToTab(tab);
-    } else if (answered && tab == m_selectedTab) {
+    } else if (shown && tab == m_selectedTab) {
         ensureTabContent(tab);
     }
 }
@@ -453,8 +468,10 @@ void ReviewResultsView::ensureTabContent(ResultTab tab)
 {
     // Created on first show only while an answer is on screen, so the web engine starts when a
     // result is looked at, not when the window opens.
-    if (m_tabContents[int(tab)] || m_pages->currentIndex() != resultsPage ||
-        progressOf(tab).state != StageProgress::State::done)
+    if (m_tabContents[int(tab)] || m_pages->currentIndex() != resultsPage)
+        return;
+    if (const StageProgress progress = progressOf(tab);
+        progress.state != StageProgress::State::done && !ResultTabs::showsWrittenText(tab, progress))
         return;
     QWidget *holder = m_tabPages->widget(int(tab));
     QWidget *created = nullptr;
@@ -472,7 +489,10 @@ void ReviewResultsView::ensureTabContent(ResultTab tab)
         findings->setMinimumHeight(560);
         created = findings;
     } else {
-        created = new MarkdownWebView(m_environment, holder);
+        auto *markdown = new MarkdownWebView(m_environment, holder);
+        connect(markdown, &MarkdownWebView::markdownShown, this,
+                [this, tab](const QString &text) { Q_EMIT tabTextShown(tab, text); });
+        created = markdown;
     }
     created->setObjectName(u"resultContent_%1"_s.arg(int(tab)));
     holder->layout()->addWidget(created);
@@ -553,12 +573,18 @@ void ReviewResultsView::applyResultToTab(ResultTab tab)
             m_findingsModel->setReview(*result, m_viewModel->resultContractText());
         return;
     }
-    const QString text = ResultTabs::content(tab, m_outputs);
+    const StageProgress progress = progressOf(tab);
+    const bool answered = progress.state == StageProgress::State::done;
+    const QString text = answered ? ResultTabs::content(tab, m_outputs) : progress.written;
     if (auto *section = qobject_cast<MermaidSectionView *>(view)) {
-        if (section->content() != text)
+        if (answered && section->content() != text)
             section->setContent(text);
     } else if (auto *markdown = qobject_cast<MarkdownWebView *>(view)) {
-        if (markdown->markdown() != text)
+        // A text that grows while the review runs, and its final form, go into the page already
+        // there; another result is a page of its own, shown from its top.
+        if (isRunning())
+            markdown->updateMarkdown(text);
+        else if (markdown->markdown() != text)
             markdown->setMarkdown(text);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/Records.h"
 #include "look/LanguageTexts.h"
+#include "look/PieceThrottle.h"
 #include "workflow/ResultTabs.h"
 
 #include <QList>
@@ -27,8 +28,9 @@ class ExportPanel;
 
 // The content of the "Review Results" tab: one page per review state (nothing yet, running or
 // finished, failed). A running or finished review shows a header card and a card with the six
-// result tabs. While the review runs, each tab shows its answer as soon as its stage has one, and
-// until then the stage waiting, running or failed (with "Retry this stage"); the header says how
+// result tabs. While the review runs, each text tab shows its answer as it is written (drawn at the
+// pace of PieceThrottle, in the page already there), the flowchart once it is complete, and until
+// then the stage waiting, running or failed (with "Retry this stage"); the header says how
 // far the review is and offers to stop it. Each tab's page is created the first time it is shown
 // with an answer, so the web engine starts only when a result is looked at.
 class ReviewResultsView : public QWidget
@@ -60,6 +62,8 @@ Q_SIGNALS:
     void selectFileRequested();
     // The user (or setSelectedTab) chose another result tab.
     void selectedTabChanged(ResultTab tab);
+    // A text tab's page shows this text now: an answer, or part of one still being written.
+    void tabTextShown(ResultTab tab, const QString &text);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -73,6 +77,8 @@ private:
     void applyResultToTab(ResultTab tab);
     // While a review runs: a stage started, answered or failed.
     void onStageChanged(ReviewPipeline::Stage stage);
+    // Stages whose answers grew since the last hand-over.
+    void showWrittenText(const QList<ReviewPipeline::Stage> &stages);
     // Shows the tab's answer, or its stage's state while it has none.
     void refreshTab(ResultTab tab);
     void refreshSegment(ResultTab tab, const StageProgress &progress);
@@ -104,6 +110,7 @@ private:
     ResultTab m_selectedTab = ResultTab::flowchart;
     ReviewOutputs m_outputs;
     LanguageTexts m_texts;
+    PieceThrottle<ReviewPipeline::Stage> m_written;
 
     QStackedWidget *m_pages;
     QWidget *m_finishedHeader = nullptr;

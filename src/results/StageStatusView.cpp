@@ -34,6 +34,7 @@ StageStatusView::StageStatusView(ResultTab tab, QWidget *parent)
     connect(m_retry, &QPushButton::clicked, this, &StageStatusView::retryRequested);
 
     auto *column = new QVBoxLayout(this);
+    m_column = column;
     column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(12);
     column->addStretch(1);
@@ -51,8 +52,35 @@ void StageStatusView::setProgress(const StageProgress &progress)
     refresh();
 }
 
+void StageStatusView::setCompact(bool compact)
+{
+    if (m_compact == compact)
+        return;
+    m_compact = compact;
+    // Above the text being written the state is one quiet line; alone in the tab it is the
+    // tab's centre.
+    if (compact)
+        m_column->setContentsMargins(4, 0, 4, 8);
+    else
+        m_column->setContentsMargins(24, 32, 24, 32);
+    UiStyle::apply(m_headline, compact ? UiStyle::Text::callout : UiStyle::Text::headline);
+    UiStyle::setTextColour(m_headline, compact ? UiStyle::secondary(palette()) : palette().color(QPalette::WindowText));
+    m_headline->setAlignment(compact ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    m_icon->setVisible(!compact);
+}
+
 void StageStatusView::refresh()
 {
+    const bool writing = ResultTabs::showsWrittenText(m_tab, m_progress);
+    setCompact(writing);
+    if (writing) {
+        m_headline->setText(StageTexts::headline(m_tab, m_progress) + u" · "_s + StageTexts::detail(m_progress));
+        m_detail->hide();
+        m_retry->hide();
+        setAccessibleName(m_headline->text());
+        setAccessibleDescription(QString());
+        return;
+    }
     const QString symbol = StageTexts::symbol(m_tab, m_progress);
     if (symbol != m_shownSymbol) {
         m_shownSymbol = symbol;

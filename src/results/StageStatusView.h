@@ -6,10 +6,12 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 // What a result tab shows while its stage has no answer: the stage waiting, running (with the time
-// so far) or failed, with its failure text and "Retry this stage". The results view feeds it the
-// stage's progress and refreshes it every second while it runs.
+// so far) or failed, with its failure text and "Retry this stage"; one quiet line above the text
+// while that is being written. The results view feeds it the stage's progress and refreshes it
+// every second while it runs.
 class StageStatusView : public QWidget
 {
     Q_OBJECT
@@ -24,7 +26,11 @@ Q_SIGNALS:
     void retryRequested();
 
 private:
+    void setCompact(bool compact);
+
     ResultTab m_tab;
+    bool m_compact = false;
+    QVBoxLayout *m_column = nullptr;
     StageProgress m_progress;
     QString m_shownSymbol;
     QLabel *m_icon;

@@ -3,6 +3,8 @@
 #include "core/L.h"
 #include "findings/FindingTexts.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace ResultTabs {
@@ -89,6 +91,13 @@ std::optional<ReviewPipeline::Stage> stage(ResultTab tab)
 ResultTab tabOf(ReviewPipeline::Stage stage)
 {
     return ResultTab(int(stage));
+}
+
+bool showsWrittenText(ResultTab tab, const StageProgress &progress)
+{
+    return tab != ResultTab::flowchart && tab != ResultTab::findings &&
+           progress.state == StageProgress::State::running &&
+           std::any_of(progress.written.cbegin(), progress.written.cend(), [](QChar c) { return !c.isSpace(); });
 }
 
 } // namespace ResultTabs

@@ -21,4 +21,7 @@ QString content(ResultTab tab, const ReviewOutputs &outputs);
 // The review stage whose answer the tab shows (none for the findings), and back.
 std::optional<ReviewPipeline::Stage> stage(ResultTab tab);
 ResultTab tabOf(ReviewPipeline::Stage stage);
+// Whether the tab shows its stage's text while it is written: a markdown answer does, once some
+// text has come; the flowchart is drawn only when its answer is complete.
+bool showsWrittenText(ResultTab tab, const StageProgress &progress);
 } // namespace ResultTabs

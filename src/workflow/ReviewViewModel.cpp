@@ -358,6 +358,7 @@ void ReviewViewModel::runReview(const LoadedDocument &document, const QUrl &orig
     run->setParent(this);
     m_run = run;
     connect(run, &ReviewRun::stageChanged, this, &ReviewViewModel::stageProgressChanged);
+    connect(run, &ReviewRun::stageWritten, this, &ReviewViewModel::stageWritten);
     // The file is the one this document was read from; the text is what the review was given.
     connect(run, &ReviewRun::succeeded, this,
             [this, source = m_loadedSource, contract = document.text](const ReviewResult &answered) {

@@ -41,7 +41,7 @@ struct ImporterFailure {
 // previous one of its kind, and a cancelled task changes nothing.
 //
 // While a review runs (`status` loading) its stages are reported one by one: stageProgress()
-// holds each stage's state and answer, a failed stage can be sent again with retryStage(), and
+// holds each stage's state and answer (and its text so far while it is written), a failed stage can be sent again with retryStage(), and
 // stopReview() gives up the whole review. The status becomes success only when every output is
 // there, so a partial review lives here, in memory, until then.
 //
@@ -143,6 +143,8 @@ Q_SIGNALS:
     void appStateChanged();
     // A stage of the running review started, answered or failed.
     void stageProgressChanged(ReviewPipeline::Stage stage);
+    // A running stage's answer grew (stageProgress(stage).written), once for every piece.
+    void stageWritten(ReviewPipeline::Stage stage);
     // The recognition offer, its progress or its notice changed.
     void recognitionChanged();
 

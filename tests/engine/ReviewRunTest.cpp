@@ -213,6 +213,45 @@ TEST_F(ReviewRunTest, eachStageIsReportedAsItsAnswerArrives)
     EXPECT_EQ(watched->run->progress(Stage::summary).attempts, 1);
 }
 
+// A streamed stage is reported piece by piece while it runs, its text growing as it came; done, it
+// holds the trimmed answer the one-shot request gives, and its written text is let go.
+TEST_F(ReviewRunTest, aStreamedStageIsReportedAsItIsWrittenAndKeepsTheTrimmedAnswer)
+{
+    const QStringList pieces = {u"\\n概要"_s, u"：第一段。"_s, u"第二段。 "_s};
+    script([&pieces](StageIndex stage) -> std::optional<Response> {
+        if (stage != overview)
+            return std::nullopt;
+        QList<QByteArray> lines;
+        for (const QString &piece : pieces)
+            lines.append("data: {\"choices\":[{\"index\":0,\"delta\":{\"content\":\"" + piece.toUtf8() + "\"}}]}");
+        lines.append("data: [DONE]");
+        return Response::sse(lines, "\n\n", 9, 20);
+    });
+    auto watched = review();
+    QList<std::pair<StageProgress::State, QString>> written;
+    QObject::connect(watched->run.get(), &ReviewRun::stageWritten, [&](Stage stage) {
+        // The stages answered with one JSON body come as one piece each.
+        if (stage != Stage::contractOverview)
+            return;
+        const StageProgress &progress = watched->run->progress(stage);
+        written.append({progress.state, progress.written});
+    });
+    ASSERT_TRUE(ends(*watched));
+    ASSERT_TRUE(watched->result.has_value());
+    ASSERT_EQ(written.size(), pieces.size());
+    QString soFar;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        soFar += QString(pieces[i]).replace(u"\\n"_s, u"\n"_s);
+        EXPECT_EQ(written[i], std::pair(StageProgress::State::running, soFar)) << i;
+    }
+    const StageProgress &overviewStage = watched->run->progress(Stage::contractOverview);
+    EXPECT_EQ(overviewStage.answer, u"概要：第一段。第二段。"_s);
+    EXPECT_TRUE(overviewStage.written.isEmpty());
+    ReviewOutputs expected = expectedOutputs();
+    expected.contractOverview = u"概要：第一段。第二段。"_s;
+    EXPECT_EQ(watched->result->outputs, expected);
+}
+
 // A stage that fails keeps the others: it waits with its own failure text until it is sent again,
 // and only then does the summary go out. Seven requests in all, and the result is the one an
 // uninterrupted review makes.

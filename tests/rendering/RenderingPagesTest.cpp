@@ -199,6 +199,48 @@ TEST_F(MarkdownPageTest, oneLineAnswerSettlesAtTheFloorAndLongAnswerGrows)
     })) << longView.heightConstraint().value_or(-1);
 }
 
+// An answer that grows while it is written goes into the page already there: no new document,
+// every update converted and cleaned like the first, updates that come faster than the page takes
+// them folded into the latest, and the height following the text.
+TEST_F(MarkdownPageTest, growingTextIsShownInTheSamePage)
+{
+    ScrollingPane pane;
+    MarkdownWebView &view = pane.add(new MarkdownWebView(environment));
+    render(view, pane, u"1. 第1条"_s);
+    ASSERT_TRUE(WebTest::waitForScript(view.page(), u"window.firstDocument = true"_s));
+    QSignalSpy loaded(&view, &LazyWebView::pageLoaded);
+    QSignalSpy shown(&view, &MarkdownWebView::markdownShown);
+
+    QString text;
+    for (int i = 1; i <= 40; ++i) {
+        text += u"%1. 第%1条约定的义务范围较宽，建议明确履行期限与验收标准。\n\n"_s.arg(i);
+        view.updateMarkdown(text);
+    }
+    text += u"| 条款 | 风险 |\n|---|---|\n| 第1条 | 高 <img src=\"x\" onerror=\"window.pwned = 1\"> |\n"_s;
+    view.updateMarkdown(text);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !shown.isEmpty() && shown.constLast().constFirst() == text; }));
+    // Folded: far fewer updates reached the page than were made.
+    EXPECT_LT(shown.size(), 41);
+    EXPECT_TRUE(loaded.isEmpty());
+    EXPECT_TRUE(evaluate(view, u"window.firstDocument === true"_s).toBool());
+    EXPECT_EQ(evaluate(view, u"document.querySelectorAll('#content li').length"_s).toInt(), 40);
+    // The table is laid out as on a page of its own.
+    EXPECT_TRUE(evaluate(view, u"const cells = [...document.querySelectorAll('#content td.compact-cell')];"
+                               u"cells.length > 0 && cells.every(cell => cell.style.whiteSpace === 'nowrap')"_s)
+                    .toBool());
+    EXPECT_FALSE(evaluate(view, u"document.querySelector('#content [onerror]') !== null || 'pwned' in window"_s).toBool());
+    ASSERT_TRUE(WebTest::waitUntil([&] { return view.heightConstraint().value_or(0) > 1000; }))
+        << view.heightConstraint().value_or(-1);
+
+    // Put away while hidden, the page is built anew with the latest text when it is shown again.
+    view.hide();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return view.isPageDiscarded(); }));
+    view.updateMarkdown(u"本合同无明显风险。"_s);
+    view.show();
+    ASSERT_TRUE(WebTest::waitUntil([&] { return shown.constLast().constFirst() == u"本合同无明显风险。"_s; }));
+    ASSERT_TRUE(WebTest::waitForScript(view.page(), u"document.getElementById('content').textContent.includes('本合同无明显风险')"_s));
+}
+
 TEST_F(MarkdownPageTest, pageTallerThanAViewMayBeScrollsInsideIt)
 {
     // Beyond the tallest view the engine can draw, the view stops growing and the page scrolls.

@@ -1,4 +1,4 @@
-#include "conversation/PieceThrottle.h"
+#include "look/PieceThrottle.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -7,14 +7,15 @@
 
 namespace {
 
-using Piece = PieceThrottle::Piece;
+using Piece = QPair<QUuid, QUuid>;
+using Throttle = PieceThrottle<Piece>;
 
 // A throttle on a clock the test moves: drawing "takes" whatever the test says it takes.
 struct ThrottleOnClock {
     qint64 now = 0;
     qint64 drawingTakes = 0;
     QList<QList<Piece>> handedOver;
-    PieceThrottle throttle{[this](const QList<Piece> &pieces) {
+    Throttle throttle{[this](const QList<Piece> &pieces) {
                                handedOver.append(pieces);
                                now += drawingTakes;
                            },
@@ -30,10 +31,10 @@ TEST(PieceThrottle, gathersEachChangedMessageOnceInTheOrderTheyCame)
     const QUuid answer = QUuid::createUuid();
     const QUuid other = QUuid::createUuid();
     EXPECT_FALSE(t.throttle.isScheduled());
-    t.throttle.add(session, answer);
-    t.throttle.add(session, answer);
-    t.throttle.add(session, other);
-    t.throttle.add(session, answer);
+    t.throttle.add({session, answer});
+    t.throttle.add({session, answer});
+    t.throttle.add({session, other});
+    t.throttle.add({session, answer});
     EXPECT_TRUE(t.throttle.isScheduled());
     t.throttle.flush();
     ASSERT_EQ(t.handedOver.size(), 1);
@@ -45,7 +46,7 @@ TEST(PieceThrottle, gathersEachChangedMessageOnceInTheOrderTheyCame)
     EXPECT_EQ(t.handedOver.size(), 1);
 
     // Cleared pieces are never handed over, and no hand-over stays scheduled for them.
-    t.throttle.add(session, answer);
+    t.throttle.add({session, answer});
     t.throttle.clear();
     EXPECT_FALSE(t.throttle.isScheduled());
     t.throttle.flush();
@@ -60,15 +61,15 @@ TEST(PieceThrottle, waitsLongerAfterSlowDrawingAndBackWhenItIsFastAgain)
     const struct {
         qint64 drawingTakes;
         int nextInterval;
-    } steps[] = {{2, PieceThrottle::minimumIntervalMs},
+    } steps[] = {{2, Throttle::minimumIntervalMs},
                  {50, 150},
-                 {10, PieceThrottle::minimumIntervalMs},
+                 {10, Throttle::minimumIntervalMs},
                  {400, 1200},
-                 {0, PieceThrottle::minimumIntervalMs}};
-    EXPECT_EQ(t.throttle.intervalMs(), PieceThrottle::minimumIntervalMs);
+                 {0, Throttle::minimumIntervalMs}};
+    EXPECT_EQ(t.throttle.intervalMs(), Throttle::minimumIntervalMs);
     for (const auto &step : steps) {
         t.drawingTakes = step.drawingTakes;
-        t.throttle.add(session, answer);
+        t.throttle.add({session, answer});
         t.throttle.flush();
         EXPECT_EQ(t.throttle.intervalMs(), step.nextInterval) << step.drawingTakes;
     }
@@ -79,14 +80,14 @@ TEST(PieceThrottle, handsOverWhenTheIntervalRunsOut)
 {
     int handOvers = 0;
     QList<Piece> last;
-    PieceThrottle throttle([&](const QList<Piece> &pieces) {
+    Throttle throttle([&](const QList<Piece> &pieces) {
         ++handOvers;
         last = pieces;
     });
     const QUuid session = QUuid::createUuid();
     const QUuid answer = QUuid::createUuid();
     for (int i = 0; i < 5; ++i)
-        throttle.add(session, answer);
+        throttle.add({session, answer});
     EXPECT_EQ(handOvers, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return handOvers > 0; }, 5000));
     EXPECT_EQ(handOvers, 1);
