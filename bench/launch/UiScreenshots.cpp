@@ -121,6 +121,15 @@ int main(int argc, char **argv)
         if (staged && !prompt.contains(u"objectively summarize"_s) && !prompt.contains(u"business department"_s)) {
             if (prompt.contains(u"# Business Terms Review Points"_s) && businessFailures-- > 0)
                 return Response::json(503, R"({"error":{"message":"Server busy, please try again later."}})");
+            // The foundation audit is caught while it is being written.
+            if (prompt.contains(u"conduct a foundation audit"_s)) {
+                return Response::answerPieces(
+                    {u"| No. | Issue Type | Original Text | Risk Reason | Amendment Suggestion | Risk Level |\n"
+                     "|---|---|---|---|---|---|\n"
+                     "| 1 | Parties | \"Party B\" | The tenant's address is missing | Add the address | 🟡 Medium |\n"_s,
+                     u"| 2 | Term | Article 1 | The start date is open | Fix the start date | 🔴 High |\n"_s},
+                    {0, 6000});
+            }
             answer.delayMs = 6000;
         }
         return answer;
@@ -187,6 +196,10 @@ int main(int argc, char **argv)
     window.findChild<QPushButton *>(u"submitButton"_s)->click();
     QTest::qWait(1000);
     shot(&window, u"07-queued-stages-en"_s);
+    waitFor([&] { return !model.stageProgress(ReviewPipeline::Stage::foundationAudit).written.isEmpty(); });
+    results->setSelectedTab(ResultTab::foundation);
+    QTest::qWait(1500);
+    shot(&window, u"07c-stage-being-written-en"_s);
     waitFor([&] {
         return model.stageProgress(ReviewPipeline::Stage::contractOverview).state == StageProgress::State::done &&
                model.stageProgress(ReviewPipeline::Stage::businessAudit).state == StageProgress::State::failed;

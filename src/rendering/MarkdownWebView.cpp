@@ -27,8 +27,9 @@ void MarkdownWebView::updateMarkdown(const QString &markdown)
 
 void MarkdownWebView::pushMarkdown()
 {
-    // Not shown yet: the page is built from the text when it is.
-    if (!page())
+    // Not shown yet: the page is built from the text when it is. Hidden (another tab): the text
+    // waits until it is shown, rather than being converted again for nobody at every piece.
+    if (!page() || !isVisible())
         return;
     // The engine would load the page put away from its address again: build it anew instead.
     if (isPageDiscarded()) {
@@ -55,6 +56,12 @@ void MarkdownWebView::pushMarkdown()
         Q_EMIT self->markdownShown(text);
         self->pushMarkdown();
     });
+}
+
+void MarkdownWebView::showEvent(QShowEvent *event)
+{
+    LazyWebView::showEvent(event);
+    pushMarkdown();
 }
 
 void MarkdownWebView::pageLoadFinished()

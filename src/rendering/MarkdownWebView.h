@@ -15,8 +15,9 @@ public:
     void setMarkdown(const QString &markdown);
     // Shows a new text in the page already there (an answer that grows while it is written): the
     // page converts and cleans it as it did the first and puts it in place, keeping its document.
-    // Updates that come faster than the page takes them are folded into the latest. A page not
-    // created yet, loading or put away gets the text when it is next built.
+    // Updates that come faster than the page takes them are folded into the latest; a hidden page
+    // takes the latest when it is shown. A page not created yet, loading or put away gets the text
+    // when it is next built.
     void updateMarkdown(const QString &markdown);
 
 Q_SIGNALS:
@@ -24,6 +25,7 @@ Q_SIGNALS:
     void markdownShown(const QString &markdown);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     QString pageHtml() const override;
     QString shownContentScript() const override;
     QString restoredPageHtml(const QString &shownContent) const override;

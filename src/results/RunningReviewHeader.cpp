@@ -91,8 +91,13 @@ void RunningReviewHeader::retranslate()
 {
     m_texts.retranslate();
     m_title->setText(StatusTexts::loadingLabel(m_documentName));
+    // A progress bar draws a new value at once, and in a window that holds web pages every drawing
+    // composes the whole window: the value is drawn with the next frame instead, with whatever
+    // else changed meanwhile.
+    m_progress->setUpdatesEnabled(false);
     m_progress->setRange(0, m_total);
     m_progress->setValue(m_done);
+    m_progress->setUpdatesEnabled(true);
     m_count->setText(StageTexts::doneCount(m_done, m_total, m_queued));
     m_progress->setAccessibleName(L::text(u"审核进度"_s, u"Review progress"_s));
     m_progress->setAccessibleDescription(m_count->text());

@@ -4,6 +4,7 @@
 #include "core/AppPaths.h"
 #include "core/L.h"
 #include "engine/ChatCompletionPayload.h"
+#include "look/IconLabel.h"
 #include "persistence/CredentialsStorage.h"
 #include "persistence/SettingsStore.h"
 #include "rendering/MermaidSectionView.h"
@@ -95,7 +96,9 @@ public:
         L::current = AppLanguage::chinese;
     }
 
-    void launch()
+    // withKey false: the keyring holds no key, and the window is taken as up once the key load
+    // has ended.
+    void launch(bool withKey = true)
     {
         app.reset();
         AppState::Services services;
@@ -107,7 +110,10 @@ public:
         app->showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         // The key arrives from the keyring after the window is up.
-        ASSERT_TRUE(WebTest::waitUntil([&] { return !app->state().credentials().apiKey.isEmpty(); }));
+        if (withKey)
+            ASSERT_TRUE(WebTest::waitUntil([&] { return !app->state().credentials().apiKey.isEmpty(); }));
+        else
+            ASSERT_TRUE(WebTest::waitUntil([&] { return !app->state().isLoadingCredentials(); }));
     }
 
     template <typename T = QWidget> T *find(const QString &name) const
@@ -121,8 +127,9 @@ public:
     ReviewWorkspaceView *workspace() const { return app->window().shellView()->workspace(); }
     const QList<HistoryRecord> &records() const { return app->state().historyController().records(); }
 
-    // Picks the contract, fills the stance and starts the review, as a user does.
-    void runReview()
+    // Picks the contract, fills the stance and starts the review, as a user does; atConfirm looks at
+    // the confirm step before the review is started.
+    void runReview(const std::function<void()> &atConfirm = {})
     {
         find<QPushButton>(u"selectFileButton"_s)->click();
         ASSERT_TRUE(FileDialogDriver::choose(contract));
@@ -134,6 +141,8 @@ public:
         find<QPushButton>(u"nextButton"_s)->click();
         auto *submit = find<QPushButton>(u"submitButton"_s);
         ASSERT_TRUE(submit->isVisible());
+        if (atConfirm)
+            atConfirm();
         ASSERT_TRUE(submit->isEnabled());
         submit->click();
     }
@@ -456,6 +465,69 @@ TEST_F(EndToEnd, aStageFailingOnceIsRetriedAloneAndARefusedKeyEndsTheReview)
     ASSERT_TRUE(WebTest::waitUntil([&] { return records().size() == 2; }));
     EXPECT_EQ(records().first().status, HistoryRecord::Status::draft);
     EXPECT_EQ(records().first().title, u"text"_s);
+}
+
+// A model server on this machine, no key: the confirm step says the contract stays here, no
+// request carries a key, every stage streams, and the overview tab shows the first part of its
+// answer while the rest is still being written; the stored review is the whole answer.
+TEST_F(EndToEnd, aLocalServerWithoutAKeyStreamsTheReviewAndSaysTheContractStaysHere)
+{
+    CredentialsStorage keyring(CredentialsStorage::defaultFileURL(), keyService);
+    auto clearing = keyring.clear();
+    QCoro::waitFor(std::move(clearing));
+    const QString firstPart = u"## 合同概览\n\n本合同为房屋租赁合同，"_s;
+    const QString rest = u"租期一年，租金按月支付。"_s;
+    fake.setHandler([&](const FakeChatService::Request &request) {
+        const QString prompt = request.lastUserContent();
+        if (prompt.contains(u"mermaid 格式"_s))
+            return Response::answerPieces({u"```mermaid\nflowchart TD\n"_s, u"  A[甲方付款] --> B[乙方交付]\n```"_s});
+        if (prompt.contains(u"客观总结合同的基本内容"_s))
+            // The rest comes long after the first part: long enough to see the part on screen.
+            return Response::answerPieces({firstPart, rest}, {0, 6000});
+        return Response::answerPieces({u"## 审核\n"_s, u"- 付款条款清楚。"_s});
+    });
+    launch(false);
+    ASSERT_TRUE(app->state().credentials().apiKey.isEmpty());
+    runReview([&] {
+        auto *destination = find<IconLabel>(u"confirmDestinationLabel"_s);
+        ASSERT_NE(destination, nullptr);
+        EXPECT_TRUE(destination->isVisible());
+        EXPECT_EQ(destination->text(), u"本机模型：合同不会离开这台电脑"_s);
+    });
+
+    // The user opens the overview while the review runs.
+    ReviewResultsView *results = workspace()->resultsView();
+    QList<std::pair<QString, StageProgress::State>> shownTexts;
+    QObject::connect(results, &ReviewResultsView::tabTextShown, results, [&](ResultTab tab, const QString &text) {
+        if (tab == ResultTab::overview)
+            shownTexts.append({text, model().stageProgress(ReviewPipeline::Stage::contractOverview).state});
+    });
+    auto *overviewButton = find<QAbstractButton>(u"resultTab_1"_s);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return overviewButton->isVisible() && !overviewButton->rect().isEmpty(); }));
+    QTest::mouseClick(overviewButton, Qt::LeftButton);
+    ASSERT_TRUE(WebTest::waitUntil([&] { return !shownTexts.isEmpty(); }));
+    EXPECT_EQ(shownTexts.first(), std::pair(firstPart, StageProgress::State::running));
+    EXPECT_TRUE(find<QWidget>(u"stageStatus_1"_s)->isVisible());
+    auto *overviewPage = qobject_cast<LazyWebView *>(results->tabContent(ResultTab::overview));
+    ASSERT_NE(overviewPage, nullptr);
+    EXPECT_TRUE(WebTest::waitForScript(overviewPage->page(),
+                                       u"document.getElementById('content').textContent.includes('本合同为房屋租赁合同')"
+                                       u" && !document.getElementById('content').textContent.includes('租期一年')"_s));
+
+    ASSERT_TRUE(WebTest::waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::success; }, 30000));
+    EXPECT_TRUE(WebTest::waitForScript(overviewPage->page(),
+                                       u"document.getElementById('content').textContent.includes('租期一年')"_s));
+    EXPECT_FALSE(find<QWidget>(u"stageStatus_1"_s)->isVisible());
+    EXPECT_EQ(model().status().result()->outputs.contractOverview, QString(firstPart + rest).trimmed());
+    ASSERT_EQ(fake.requestCount(), 6);
+    for (const FakeChatService::Request &request : fake.requests()) {
+        EXPECT_TRUE(request.header("authorization").isEmpty());
+        EXPECT_TRUE(request.json.value(u"stream"_s).toBool());
+    }
+    ASSERT_TRUE(flowchartDrawn());
+    ASSERT_TRUE(WebTest::waitUntil(
+        [&] { return records().size() == 1 && records().first().status == HistoryRecord::Status::completed; }));
+    EXPECT_EQ(records().first().reviewResult->outputs, model().status().result()->outputs);
 }
 
 // The data folder on a full disk: the review completes and stays on screen, and the window says

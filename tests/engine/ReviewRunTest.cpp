@@ -217,15 +217,11 @@ TEST_F(ReviewRunTest, eachStageIsReportedAsItsAnswerArrives)
 // holds the trimmed answer the one-shot request gives, and its written text is let go.
 TEST_F(ReviewRunTest, aStreamedStageIsReportedAsItIsWrittenAndKeepsTheTrimmedAnswer)
 {
-    const QStringList pieces = {u"\\n概要"_s, u"：第一段。"_s, u"第二段。 "_s};
+    const QStringList pieces = {u"\n概要"_s, u"：第一段。"_s, u"第二段。 "_s};
     script([&pieces](StageIndex stage) -> std::optional<Response> {
         if (stage != overview)
             return std::nullopt;
-        QList<QByteArray> lines;
-        for (const QString &piece : pieces)
-            lines.append("data: {\"choices\":[{\"index\":0,\"delta\":{\"content\":\"" + piece.toUtf8() + "\"}}]}");
-        lines.append("data: [DONE]");
-        return Response::sse(lines, "\n\n", 9, 20);
+        return Response::answerPieces(pieces, {0, 20, 20});
     });
     auto watched = review();
     QList<std::pair<StageProgress::State, QString>> written;
@@ -241,7 +237,7 @@ TEST_F(ReviewRunTest, aStreamedStageIsReportedAsItIsWrittenAndKeepsTheTrimmedAns
     ASSERT_EQ(written.size(), pieces.size());
     QString soFar;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
-        soFar += QString(pieces[i]).replace(u"\\n"_s, u"\n"_s);
+        soFar += pieces[i];
         EXPECT_EQ(written[i], std::pair(StageProgress::State::running, soFar)) << i;
     }
     const StageProgress &overviewStage = watched->run->progress(Stage::contractOverview);

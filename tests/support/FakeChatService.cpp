@@ -95,6 +95,22 @@ FakeChatService::Response FakeChatService::Response::sse(const QList<QByteArray>
     return response;
 }
 
+FakeChatService::Response FakeChatService::Response::answerPieces(const QStringList &pieces,
+                                                                  const QList<int> &delaysMs)
+{
+    Response response;
+    response.contentType = "text/event-stream";
+    response.streamed = true;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const QJsonObject event{
+            {u"choices"_s, QJsonArray{QJsonObject{{u"index"_s, 0}, {u"delta"_s, QJsonObject{{u"content"_s, pieces[i]}}}}}}};
+        const QByteArray line = "data: " + QJsonDocument(event).toJson(QJsonDocument::Compact) + "\n\n";
+        response.chunks.append({int(delaysMs.value(i)), line});
+    }
+    response.chunks.append({0, "data: [DONE]\n\n"});
+    return response;
+}
+
 FakeChatService::FakeChatService(QObject *parent)
     : QObject(parent)
 {
@@ -230,7 +246,7 @@ void FakeChatService::sendAnswer(QTcpSocket *socket, const Response &response)
     if (response.streamed) {
         head += "Cache-Control: no-cache\r\nConnection: close\r\n\r\n";
         socket->write(head);
-        sendChunks(socket, std::make_shared<const QList<Chunk>>(response.chunks), 0, response.stall);
+        sendChunks(socket, std::make_shared<const Response>(response), 0);
         return;
     }
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
@@ -238,25 +254,29 @@ void FakeChatService::sendAnswer(QTcpSocket *socket, const Response &response)
     finishExchange(socket);
 }
 
-void FakeChatService::sendChunks(QPointer<QTcpSocket> socket, std::shared_ptr<const QList<Chunk>> chunks,
-                                 qsizetype index, bool stall)
+void FakeChatService::sendChunks(QPointer<QTcpSocket> socket, std::shared_ptr<const Response> response,
+                                 qsizetype index)
 {
-    while (socket && index < chunks->size()) {
-        const Chunk &chunk = chunks->at(index);
-        if (chunk.delayMs > 0) {
-            QTimer::singleShot(chunk.delayMs, this, [this, socket, chunks, index, stall] {
+    const auto send = [response](QTcpSocket *to, qsizetype at) {
+        to->write(response->chunks.at(at).bytes);
+        to->flush();
+        if (response->chunkSent)
+            response->chunkSent(at);
+    };
+    while (socket && index < response->chunks.size()) {
+        if (const int delayMs = response->chunks.at(index).delayMs; delayMs > 0) {
+            QTimer::singleShot(delayMs, this, [this, socket, response, index, send] {
                 if (!socket)
                     return;
-                socket->write(chunks->at(index).bytes);
-                socket->flush();
-                sendChunks(socket, chunks, index + 1, stall);
+                send(socket, index);
+                sendChunks(socket, response, index + 1);
             });
             return;
         }
-        socket->write(chunk.bytes);
+        send(socket, index);
         ++index;
     }
-    if (socket && !stall)
+    if (socket && !response->stall)
         socket->disconnectFromHost();
 }
 

@@ -54,6 +54,8 @@ public:
         bool streamed = false;
         QList<Chunk> chunks;
         bool stall = false;
+        // Called on the service's thread once chunk `index` is written (a benchmark's clock).
+        std::function<void(qsizetype index)> chunkSent;
 
         // Close the connection without answering.
         bool closeWithoutAnswer = false;
@@ -69,6 +71,9 @@ public:
         // chunkSize bytes (so lines are split anywhere), delayMs apart.
         static Response sse(const QList<QByteArray> &lines, const QByteArray &lineEnd = "\n", int chunkSize = 7,
                             int delayMs = 0);
+        // A 200 event stream of an answer in pieces, one content event a chunk, each sent
+        // delaysMs[i] after the one before (none missing: at once), then [DONE].
+        static Response answerPieces(const QStringList &pieces, const QList<int> &delaysMs = {});
     };
 
     using Handler = std::function<Response(const Request &)>;
@@ -104,8 +109,7 @@ private:
     void onReadyRead(QTcpSocket *socket);
     void startAnswer(QTcpSocket *socket, const Response &response);
     void sendAnswer(QTcpSocket *socket, const Response &response);
-    void sendChunks(QPointer<QTcpSocket> socket, std::shared_ptr<const QList<Chunk>> chunks, qsizetype index,
-                    bool stall);
+    void sendChunks(QPointer<QTcpSocket> socket, std::shared_ptr<const Response> response, qsizetype index);
     void finishExchange(QTcpSocket *socket);
     void releaseHeld();
 
