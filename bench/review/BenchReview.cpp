@@ -108,7 +108,8 @@ FakeChatService::Response answer(Script &script, const FakeChatService::Request 
     const QString prompt = request.lastUserContent();
     if (prompt == script.businessAuditPrompt && script.failuresLeft.load() > 0) {
         script.failuresLeft.fetch_sub(1);
-        FakeChatService::Response refusal = FakeChatService::Response::json(503, R"({"error":{"message":"Server busy"}})");
+        FakeChatService::Response refusal =
+            FakeChatService::Response::json(503, R"({"error":{"message":"Server busy"}})");
         refusal.delayMs = stageLatencyMs;
         return refusal;
     }
@@ -369,8 +370,8 @@ int main(int argc, char **argv)
         const Timing retry = timeReview(viewModel, &view, script, Recovery::retryStage);
         const Timing again = timeReview(viewModel, &view, script, Recovery::stopAndSubmit);
         const bool fine = plain.completeMs > 0 && plain.firstDoneMs > 0 && plain.firstTextOnScreenMs >= 0 &&
-                          whole.completeMs > 0 && alone.completeMs > 0 && retry.completeMs > 0 && retry.failureSeen && again.completeMs > 0 &&
-                          again.failureSeen;
+                          whole.completeMs > 0 && alone.completeMs > 0 && retry.completeMs > 0 && retry.failureSeen &&
+                          again.completeMs > 0 && again.failureSeen;
         if (!fine) {
             std::fprintf(stderr, "round %d did not go as scripted\n", round + 1);
             allFine = false;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "conversation/EndFollower.h"
-#include "look/PieceThrottle.h"
 #include "core/Records.h"
+#include "look/PieceThrottle.h"
 
 #include <QIcon>
 #include <QPointer>

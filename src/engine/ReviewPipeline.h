@@ -50,7 +50,7 @@ using StagePiece = std::function<void(const QString &piece)>;
 // Sends the prompt of one stage request at stageTemperature and returns the trimmed answer, or
 // throws like ReviewService::sendRequest, handing each piece of the answer to onPiece as it comes.
 // It is never called after the review has ended.
-using SendStage =
-    std::function<QCoro::Task<QString>(Stage stage, QString prompt, CancellationToken cancellation, StagePiece onPiece)>;
+using SendStage = std::function<QCoro::Task<QString>(Stage stage, QString prompt, CancellationToken cancellation,
+                                                     StagePiece onPiece)>;
 
 } // namespace ReviewPipeline

@@ -41,9 +41,10 @@ struct ImporterFailure {
 // previous one of its kind, and a cancelled task changes nothing.
 //
 // While a review runs (`status` loading) its stages are reported one by one: stageProgress()
-// holds each stage's state and answer (and its text so far while it is written), a failed stage can be sent again with retryStage(), and
-// stopReview() gives up the whole review. The status becomes success only when every output is
-// there, so a partial review lives here, in memory, until then.
+// holds each stage's state and answer (and its text so far while it is written), a failed stage
+// can be sent again with retryStage(), and stopReview() gives up the whole review. The status
+// becomes success only when every output is there, so a partial review lives here, in memory,
+// until then.
 //
 // The view model never touches the history: the history shell watches `status` (through its
 // ReviewProgressRelay) and stores a review when it starts and when it succeeds.

@@ -510,9 +510,9 @@ TEST_F(EndToEnd, aLocalServerWithoutAKeyStreamsTheReviewAndSaysTheContractStaysH
     EXPECT_TRUE(find<QWidget>(u"stageStatus_1"_s)->isVisible());
     auto *overviewPage = qobject_cast<LazyWebView *>(results->tabContent(ResultTab::overview));
     ASSERT_NE(overviewPage, nullptr);
-    EXPECT_TRUE(WebTest::waitForScript(overviewPage->page(),
-                                       u"document.getElementById('content').textContent.includes('本合同为房屋租赁合同')"
-                                       u" && !document.getElementById('content').textContent.includes('租期一年')"_s));
+    EXPECT_TRUE(WebTest::waitForScript(
+        overviewPage->page(), u"document.getElementById('content').textContent.includes('本合同为房屋租赁合同')"
+                              u" && !document.getElementById('content').textContent.includes('租期一年')"_s));
 
     ASSERT_TRUE(WebTest::waitUntil([&] { return model().status().kind() == ReviewStatus::Kind::success; }, 30000));
     EXPECT_TRUE(WebTest::waitForScript(overviewPage->page(),

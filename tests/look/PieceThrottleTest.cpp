@@ -16,10 +16,10 @@ struct ThrottleOnClock {
     qint64 drawingTakes = 0;
     QList<QList<Piece>> handedOver;
     Throttle throttle{[this](const QList<Piece> &pieces) {
-                               handedOver.append(pieces);
-                               now += drawingTakes;
-                           },
-                           [this] { return now; }};
+                          handedOver.append(pieces);
+                          now += drawingTakes;
+                      },
+                      [this] { return now; }};
 };
 
 } // namespace

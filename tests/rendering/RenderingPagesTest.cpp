@@ -228,7 +228,8 @@ TEST_F(MarkdownPageTest, growingTextIsShownInTheSamePage)
     EXPECT_TRUE(evaluate(view, u"const cells = [...document.querySelectorAll('#content td.compact-cell')];"
                                u"cells.length > 0 && cells.every(cell => cell.style.whiteSpace === 'nowrap')"_s)
                     .toBool());
-    EXPECT_FALSE(evaluate(view, u"document.querySelector('#content [onerror]') !== null || 'pwned' in window"_s).toBool());
+    EXPECT_FALSE(
+        evaluate(view, u"document.querySelector('#content [onerror]') !== null || 'pwned' in window"_s).toBool());
     ASSERT_TRUE(WebTest::waitUntil([&] { return view.heightConstraint().value_or(0) > 1000; }))
         << view.heightConstraint().value_or(-1);
 
@@ -238,7 +239,8 @@ TEST_F(MarkdownPageTest, growingTextIsShownInTheSamePage)
     view.updateMarkdown(u"本合同无明显风险。"_s);
     view.show();
     ASSERT_TRUE(WebTest::waitUntil([&] { return shown.constLast().constFirst() == u"本合同无明显风险。"_s; }));
-    ASSERT_TRUE(WebTest::waitForScript(view.page(), u"document.getElementById('content').textContent.includes('本合同无明显风险')"_s));
+    ASSERT_TRUE(WebTest::waitForScript(
+        view.page(), u"document.getElementById('content').textContent.includes('本合同无明显风险')"_s));
 }
 
 TEST_F(MarkdownPageTest, pageTallerThanAViewMayBeScrollsInsideIt)

@@ -95,15 +95,15 @@ FakeChatService::Response FakeChatService::Response::sse(const QList<QByteArray>
     return response;
 }
 
-FakeChatService::Response FakeChatService::Response::answerPieces(const QStringList &pieces,
-                                                                  const QList<int> &delaysMs)
+FakeChatService::Response FakeChatService::Response::answerPieces(const QStringList &pieces, const QList<int> &delaysMs)
 {
     Response response;
     response.contentType = "text/event-stream";
     response.streamed = true;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const QJsonObject event{
-            {u"choices"_s, QJsonArray{QJsonObject{{u"index"_s, 0}, {u"delta"_s, QJsonObject{{u"content"_s, pieces[i]}}}}}}};
+            {u"choices"_s,
+             QJsonArray{QJsonObject{{u"index"_s, 0}, {u"delta"_s, QJsonObject{{u"content"_s, pieces[i]}}}}}}};
         const QByteArray line = "data: " + QJsonDocument(event).toJson(QJsonDocument::Compact) + "\n\n";
         response.chunks.append({int(delaysMs.value(i)), line});
     }
@@ -254,8 +254,7 @@ void FakeChatService::sendAnswer(QTcpSocket *socket, const Response &response)
     finishExchange(socket);
 }
 
-void FakeChatService::sendChunks(QPointer<QTcpSocket> socket, std::shared_ptr<const Response> response,
-                                 qsizetype index)
+void FakeChatService::sendChunks(QPointer<QTcpSocket> socket, std::shared_ptr<const Response> response, qsizetype index)
 {
     const auto send = [response](QTcpSocket *to, qsizetype at) {
         to->write(response->chunks.at(at).bytes);
