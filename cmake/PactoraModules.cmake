@@ -1,7 +1,7 @@
 # The modules, in order: a module includes headers only of modules listed before it, and only of
 # those it links. src/ and tests/ add their folders from this list, and the module_order test
 # (cmake/CheckModuleOrder.cmake) checks every #include of src/<module> and tests/<module> against it.
-set(PACTORA_MODULES core flowchart findings look persistence documents recognition reporting engine appstate workflow conversation settings rendering findingsview exporting submission results ui app)
+set(PACTORA_MODULES core flowchart findings playbook look persistence documents recognition reporting engine appstate workflow conversation settings rendering findingsview exporting submission results ui app)
 # Modules that need Qt WebEngine: left out when PACTORA_WITH_WEB is off.
 set(PACTORA_WEB_ONLY_MODULES rendering exporting results ui app)
 

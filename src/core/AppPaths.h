@@ -16,6 +16,7 @@ QString legacyApplicationSupportDirectory();
 inline constexpr const char16_t *credentialsFileName = u"credentials.json";
 inline constexpr const char16_t *historyFileName = u"history.json";
 inline constexpr const char16_t *templatesFileName = u"templates.json";
+inline constexpr const char16_t *playbooksFileName = u"playbooks.json";
 
 // True when something (even a dangling symbolic link) is at the path.
 bool exists(const QString &path);

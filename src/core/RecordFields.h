@@ -108,6 +108,18 @@ template <> struct Of<RequirementTemplate> {
                                      field("id", &RequirementTemplate::id), field("name", &RequirementTemplate::name)};
 };
 
+template <> struct Of<PlaybookRule> {
+    static constexpr std::tuple list{field("acceptable", &PlaybookRule::acceptable), field("id", &PlaybookRule::id),
+                                     field("level", &PlaybookRule::level), field("position", &PlaybookRule::position),
+                                     field("topic", &PlaybookRule::topic),
+                                     field("unacceptable", &PlaybookRule::unacceptable)};
+};
+
+template <> struct Of<Playbook> {
+    static constexpr std::tuple list{field("id", &Playbook::id), field("name", &Playbook::name),
+                                     field("rules", &Playbook::rules)};
+};
+
 // A record type with a field list, stored as a JSON object.
 template <typename T>
 concept Record = requires
@@ -152,7 +164,8 @@ template <Record R> constexpr bool sortedByName()
 static_assert(sortedByName<ReviewOutputs>() && sortedByName<ConversationMessage>() &&
                   sortedByName<ConversationSession>() && sortedByName<ConversationCollection>() &&
                   sortedByName<SourceFile>() && sortedByName<Amendment>() && sortedByName<ReviewResult>() &&
-                  sortedByName<HistoryRecord>() && sortedByName<RequirementTemplate>(),
+                  sortedByName<HistoryRecord>() && sortedByName<RequirementTemplate>() &&
+                  sortedByName<PlaybookRule>() && sortedByName<Playbook>(),
               "fields are listed in the order Qt's JSON writer sorts member names");
 
 } // namespace RecordFields

@@ -21,6 +21,7 @@ struct QtForm {
     static QJsonValue write(DocumentKind value) { return DocumentKinds::rawValue(value); }
     static QJsonValue write(HistoryRecord::Status value) { return HistoryRecord::statusRawValue(value); }
     static QJsonValue write(Amendment::State value) { return Amendment::stateRawValue(value); }
+    static QJsonValue write(RiskLevel value) { return RiskLevels::rawValue(value); }
 
     template <typename T> static QJsonValue write(const QList<T> &values)
     {
@@ -96,6 +97,11 @@ struct QtForm {
     {
         return RecordFields::assign(json.isString() ? Amendment::stateFromRawValue(json.toString()) : std::nullopt,
                                     out);
+    }
+
+    static bool read(const QJsonValue &json, RiskLevel &out)
+    {
+        return RecordFields::assign(json.isString() ? RiskLevels::fromRawValue(json.toString()) : std::nullopt, out);
     }
 
     template <typename T> static bool read(const QJsonValue &json, QList<T> &out)
@@ -201,6 +207,30 @@ std::optional<QList<RequirementTemplate>> decodeTemplates(const QByteArray &data
     if (!array || !QtForm::read(*array, templates))
         return std::nullopt;
     return templates;
+}
+
+QByteArray encodePlaybooks(const QList<Playbook> &playbooks)
+{
+    return QJsonDocument(QtForm::write(playbooks).toArray()).toJson(QJsonDocument::Indented);
+}
+
+std::optional<QList<Playbook>> decodePlaybooks(const QByteArray &data)
+{
+    const std::optional<QJsonArray> array = parseArray(data);
+    QList<Playbook> playbooks;
+    if (!array || !QtForm::read(*array, playbooks))
+        return std::nullopt;
+    return playbooks;
+}
+
+std::optional<Playbook> playbookFromJson(const QJsonValue &json)
+{
+    return QtForm::recordFrom<Playbook>(json);
+}
+
+QJsonObject toJson(const Playbook &playbook)
+{
+    return QtForm::write(playbook);
 }
 
 } // namespace RecordJson

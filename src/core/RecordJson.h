@@ -9,7 +9,8 @@
 #include <functional>
 #include <optional>
 
-// The stored JSON form of the shared records, used by history.json and templates.json.
+// The stored JSON form of the shared records, used by history.json, templates.json and
+// playbooks.json.
 //  - member names are the field names; unknown members are ignored, order does not matter;
 //  - time stamps are seconds (with fraction) since 2001-01-01 UTC;
 //  - UUIDs are written upper case and read in either case (36-character 8-4-4-4-12 form only);
@@ -40,5 +41,14 @@ std::optional<QList<HistoryRecord>> decodeHistory(const QByteArray &data);
 // been written; both forms read back the same.
 QByteArray encodeTemplates(const QList<RequirementTemplate> &templates);
 std::optional<QList<RequirementTemplate>> decodeTemplates(const QByteArray &data);
+
+// playbooks.json: an indented array of playbooks, each with its rules in order. A rule's level is
+// "high", "medium" or "low"; its acceptable and unacceptable texts are always present (empty when
+// not said). Decoding fails as a whole on any bad playbook.
+QByteArray encodePlaybooks(const QList<Playbook> &playbooks);
+std::optional<QList<Playbook>> decodePlaybooks(const QByteArray &data);
+// One playbook through QJsonObject (the file a playbook is shared in holds one).
+QJsonObject toJson(const Playbook &playbook);
+std::optional<Playbook> playbookFromJson(const QJsonValue &json);
 
 } // namespace RecordJson

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RiskLevel.h"
 #include "core/Timestamp.h"
 
 #include <QList>
@@ -166,4 +167,26 @@ struct RequirementTemplate {
     std::optional<QString> description;
 
     friend bool operator==(const RequirementTemplate &, const RequirementTemplate &) = default;
+};
+
+// One standard position of the user's own: for a topic (payment, liability, …) what we want, what
+// we can live with, and what we never accept, with the risk a departure carries.
+struct PlaybookRule {
+    QUuid id;
+    QString topic;
+    QString position;
+    QString acceptable;   // empty: not said
+    QString unacceptable; // empty: not said
+    RiskLevel level = RiskLevel::medium;
+
+    friend bool operator==(const PlaybookRule &, const PlaybookRule &) = default;
+};
+
+// A named list of rules, in the user's order (one per kind of contract or side, e.g. a buyer's).
+struct Playbook {
+    QUuid id;
+    QString name;
+    QList<PlaybookRule> rules;
+
+    friend bool operator==(const Playbook &, const Playbook &) = default;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RiskLevel.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,8 +11,6 @@
 // Which of the three audits raised a finding. The review pipeline has its own list of stages;
 // findings only come from these three, and this module sits below the engine.
 enum class AuditStage { foundation, business, legal };
-
-enum class RiskLevel { high, medium, low, unknown };
 
 struct Finding {
     AuditStage stage = AuditStage::foundation;
