@@ -8,6 +8,7 @@
 #include "persistence/HistoryController.h"
 #include "persistence/SettingsStore.h"
 #include "persistence/TemplateStore.h"
+#include "playbook/StarterPlaybooks.h"
 #include "recognition/TextRecognitionRunner.h"
 
 #include <QCoroSignal>
@@ -67,6 +68,10 @@ std::unique_ptr<AppState> AppState::build(Services services)
     if (!s.m_templateStore)
         s.m_templateStore = std::make_unique<TemplateStore>();
 
+    s.m_playbookStore = std::move(services.playbookStore);
+    if (!s.m_playbookStore)
+        s.m_playbookStore = std::make_unique<PlaybookStore>();
+
     s.m_settings = s.m_settingsStore->load();
 
     // The keyring answers asynchronously, and a locked one may never answer: the window does
@@ -77,6 +82,9 @@ std::unique_ptr<AppState> AppState::build(Services services)
     (void)s.loadCredentials();
 
     s.m_templates = s.m_templateStore->load();
+    // The starters stand in until the user keeps a list of their own (deleting them included).
+    s.m_playbooks = s.m_playbookStore->hasFile() ? s.m_playbookStore->load()
+                                                 : StarterPlaybooks::all(s.m_settings.language);
 
     L::current = s.m_settings.language;
     return state;
@@ -158,6 +166,28 @@ void AppState::saveTemplates(const QList<RequirementTemplate> &templates)
 {
     setTemplates(templates);
     writeTemplates();
+}
+
+void AppState::setPlaybooks(const QList<Playbook> &playbooks)
+{
+    if (m_playbooks == playbooks)
+        return;
+    m_playbooks = playbooks;
+    Q_EMIT playbooksChanged();
+}
+
+void AppState::savePlaybooks(const QList<Playbook> &playbooks)
+{
+    setPlaybooks(playbooks);
+    writePlaybooks();
+}
+
+void AppState::writePlaybooks()
+{
+    if (const std::optional<QString> error = m_playbookStore->save(m_playbooks))
+        m_playbooksSaveRetry.failed(*error);
+    else
+        m_playbooksSaveRetry.succeeded();
 }
 
 void AppState::writeTemplates()

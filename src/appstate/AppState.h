@@ -8,6 +8,7 @@
 #include "persistence/HistoryController.h"
 #include "persistence/SaveRetry.h"
 #include "persistence/SettingsStore.h"
+#include "persistence/PlaybookStore.h"
 #include "persistence/TemplateStore.h"
 
 #include <QCoroTask>
@@ -20,7 +21,7 @@
 class QNetworkAccessManager;
 class QSettings;
 
-// The one application state: the user's settings, API key and requirement templates, the flag that
+// The one application state: the user's settings, API key, requirement templates and playbooks, the flag that
 // opens the settings sheet, and the six services the rest of the application uses. Lives on the UI
 // thread for the life of the process; views observe its change signals.
 class AppState : public QObject
@@ -38,6 +39,7 @@ public:
         std::unique_ptr<DocumentLoader> documentLoader;
         std::unique_ptr<HistoryController> historyController;
         std::unique_ptr<TemplateStore> templateStore;
+        std::unique_ptr<PlaybookStore> playbookStore;
         // How long the keyring may take to answer (an ignored unlock prompt never answers);
         // 30 seconds when left empty.
         std::optional<std::chrono::milliseconds> keyLoadTimeout;
@@ -47,7 +49,8 @@ public:
     };
 
     // Builds the state at once: prepares the application folder (and copies the legacy files),
-    // builds the services, loads the settings and the templates and sets L::current. The API key
+    // builds the services, loads the settings, the templates and the playbooks (the starter ones,
+    // in the settings' language, while there is no playbook file) and sets L::current. The API key
     // comes from the keyring, which answers when it will: until then the key is empty, and
     // credentialsChanged() tells when the stored one is in force. A load that fails or times out
     // leaves the empty key. Never fails: what cannot be read gives its default.
@@ -77,6 +80,13 @@ public:
     void saveTemplates(const QList<RequirementTemplate> &templates);
     SaveRetry &templatesSaveRetry() { return m_templatesSaveRetry; }
 
+    const QList<Playbook> &playbooks() const { return m_playbooks; }
+    void setPlaybooks(const QList<Playbook> &playbooks);
+    // Sets the list and writes it to the playbook file; a failed write keeps the list and is
+    // retried (playbooksSaveRetry()) until one succeeds.
+    void savePlaybooks(const QList<Playbook> &playbooks);
+    SaveRetry &playbooksSaveRetry() { return m_playbooksSaveRetry; }
+
     SettingsStore &settingsStore() const { return *m_settingsStore; }
     CredentialsStorage &credentialsStorage() const { return *m_credentialsStorage; }
     ReviewService &reviewService() const { return *m_reviewService; }
@@ -84,6 +94,7 @@ public:
     const QString &textRecognitionHelper() const { return m_textRecognitionHelper; }
     HistoryController &historyController() const { return *m_historyController; }
     const TemplateStore &templateStore() const { return *m_templateStore; }
+    const PlaybookStore &playbookStore() const { return *m_playbookStore; }
 
 Q_SIGNALS:
     void settingsChanged();
@@ -93,6 +104,7 @@ Q_SIGNALS:
     void credentialsChanged();
     void isShowingSettingsChanged();
     void templatesChanged();
+    void playbooksChanged();
     // The key load started by build() has ended, however it ended.
     void credentialsLoadFinished();
 
@@ -101,6 +113,7 @@ private:
     QCoro::Task<> loadCredentials();
     void finishLoadingCredentials(const std::optional<Credentials> &loaded);
     void writeTemplates();
+    void writePlaybooks();
 
     // Owned only when the defaults were built; declared first so they outlive the services.
     std::unique_ptr<QSettings> m_defaults;
@@ -113,6 +126,7 @@ private:
     QString m_textRecognitionHelper;
     std::unique_ptr<HistoryController> m_historyController;
     std::unique_ptr<TemplateStore> m_templateStore;
+    std::unique_ptr<PlaybookStore> m_playbookStore;
 
     Settings m_settings;
     Credentials m_credentials;
@@ -120,4 +134,6 @@ private:
     bool m_isShowingSettings = false;
     QList<RequirementTemplate> m_templates;
     SaveRetry m_templatesSaveRetry{[this] { writeTemplates(); }};
+    QList<Playbook> m_playbooks;
+    SaveRetry m_playbooksSaveRetry{[this] { writePlaybooks(); }};
 };

@@ -91,6 +91,35 @@ TEST_F(StartUp, firstLaunchWithNothingStoredGivesTheDefaults)
     EXPECT_TRUE(state->historyController().records().isEmpty());
 }
 
+// With no playbook file the starters stand in, in the settings' language, and nothing is written;
+// once the user keeps a list, that list is what comes back, even an empty one; an unreadable file
+// gives none (it is set aside at the next save, as the store's tests show).
+TEST_F(StartUp, theStarterPlaybooksStandInUntilTheUserKeepsTheirOwn)
+{
+    m_defaults.setValue(u"app_language"_s, u"en"_s);
+    {
+        const auto state = start();
+        ASSERT_EQ(state->playbooks().size(), 2);
+        EXPECT_EQ(state->playbooks().first().name, u"Purchasing (buyer)"_s);
+        EXPECT_FALSE(state->playbookStore().hasFile());
+        QSignalSpy changed(state.get(), &AppState::playbooksChanged);
+        QList<Playbook> kept = state->playbooks();
+        kept.removeFirst();
+        state->savePlaybooks(kept);
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_FALSE(state->playbooksSaveRetry().isPending());
+    }
+    {
+        const auto state = start();
+        ASSERT_EQ(state->playbooks().size(), 1);
+        EXPECT_EQ(state->playbooks().first().name, u"Sales (seller)"_s);
+        state->savePlaybooks({});
+    }
+    EXPECT_TRUE(start()->playbooks().isEmpty());
+    TempHome::writeFile(appFile(u"playbooks.json"_s), "[{]");
+    EXPECT_TRUE(start()->playbooks().isEmpty());
+}
+
 TEST_F(StartUp, storedEnglishIsInForceBeforeAnyScreenIsDrawn)
 {
     m_defaults.setValue(u"app_language"_s, u"en"_s);
