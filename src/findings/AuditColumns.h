@@ -7,7 +7,7 @@
 // Which audit column a table header names, in either language.
 namespace AuditColumns {
 
-enum class Role { number, type, quote, reason, suggestion, level, other };
+enum class Role { number, type, quote, reason, suggestion, level, status, other };
 
 struct Match {
     Role role = Role::other;
@@ -17,7 +17,7 @@ struct Match {
 Match roleOfHeader(const QString &header);
 
 // The role of each column, or nothing when the header is not an audit table's: it must name at
-// least two of type, quote, reason, suggestion and level. When two columns claim one role, an
+// least two of type, quote, reason, suggestion, level and status (the playbook check's 符合情况). When two columns claim one role, an
 // exact name beats a key word and then the first column wins; the other becomes `other`.
 QList<Role> rolesOfHeaderRow(const QStringList &cells);
 

@@ -43,6 +43,8 @@ std::optional<Finding> findingOfRow(AuditStage stage, const QStringList &cells, 
         finding.number = ordinal;
 
     finding.level = RiskLevels::fromCell(cellFor(cells, roles, Role::level));
+    if (roles.contains(Role::status))
+        finding.status = RuleStatuses::fromCell(cellFor(cells, roles, Role::status));
     return finding;
 }
 

@@ -57,3 +57,26 @@ RiskLevel fromCell(const QString &cell)
 }
 
 } // namespace RiskLevels
+
+namespace RuleStatuses {
+
+std::optional<RuleStatus> fromCell(const QString &cell)
+{
+    thread_local const QRegularExpression deviates(
+        u"偏离|部分|不符|不一致|违反|\\b(deviat\\w*|partial\\w*|partly|does not meet|not met|conflicts?)\\b"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    thread_local const QRegularExpression missing(
+        u"缺失|缺少|未约定|未提及|未规定|没有约定|\\b(missing|absent|silent|not (addressed|covered|stated|found))\\b"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    thread_local const QRegularExpression meets(u"符合|满足|一致|\\b(meets?|compliant|complies|met|yes)\\b"_s,
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (deviates.match(cell).hasMatch())
+        return RuleStatus::deviates;
+    if (missing.match(cell).hasMatch())
+        return RuleStatus::missing;
+    if (meets.match(cell).hasMatch())
+        return RuleStatus::meets;
+    return std::nullopt;
+}
+
+} // namespace RuleStatuses

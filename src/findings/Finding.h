@@ -6,11 +6,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // One issue raised by an audit answer, as the model wrote it in its table.
 
 // Which of the three audits raised a finding. The review pipeline has its own list of stages;
 // findings only come from these three, and this module sits below the engine.
 enum class AuditStage { foundation, business, legal };
+
+// How a contract stands against one rule of the user's playbook, as the playbook check's table says
+// (符合 / 偏离 / 缺失, Meets / Deviates / Missing).
+enum class RuleStatus { meets, deviates, missing };
 
 struct Finding {
     AuditStage stage = AuditStage::foundation;
@@ -25,9 +31,18 @@ struct Finding {
     QString reason;
     QString suggestion;
     RiskLevel level = RiskLevel::unknown;
+    // Only in a table with a status column (the playbook check's): how the contract stands
+    // against the row's rule; nothing when the cell is empty or says none of the three.
+    std::optional<RuleStatus> status;
 
     friend bool operator==(const Finding &, const Finding &) = default;
 };
+
+namespace RuleStatuses {
+// The status a cell names. A departure is read first, so "部分符合" (partly meets) and "不符合" are
+// deviations although they contain "符合"; then missing (缺失, 未约定, not addressed, …), then meets.
+std::optional<RuleStatus> fromCell(const QString &cell);
+} // namespace RuleStatuses
 
 namespace RiskLevels {
 // The level a cell names: the emoji first (🔴 high, 🟠/🟡 medium, 🔵/🟢 low), then the

@@ -9,7 +9,7 @@ namespace {
 Finding finding(AuditStage stage, int number, const QString &type, const QStringList &quotes, const QString &quoteCell,
                 const QString &reason, const QString &suggestion, RiskLevel level)
 {
-    return Finding{stage, number, type, quotes, quoteCell, reason, suggestion, level};
+    return Finding{stage, number, type, quotes, quoteCell, reason, suggestion, level, std::nullopt};
 }
 
 struct ParseCase {
@@ -136,6 +136,42 @@ TEST(AuditTableParser, readsTheThreeAuditsOfAReviewInOrder)
     ASSERT_EQ(found.size(), 2);
     EXPECT_EQ(found[0].stage, AuditStage::foundation);
     EXPECT_EQ(found[1].stage, AuditStage::legal);
+}
+
+// The playbook check's table: its status column read in both languages, a partial fit read as a
+// departure, a status left blank or unclear read as none; tables without the column have none.
+TEST(AuditTableParser, readsThePlaybookChecksStatusColumn)
+{
+    const QString zh = u"| 序号 | 审核要点 | 合同约定（原文）| 符合情况 | 风险等级 | 修改建议 |\n"
+                       u"|---|---|---|---|---|---|\n"
+                       u"| 1 | 付款 | “验收后 60 日内付款” | 符合 | 🟢 低 | 无 |\n"
+                       u"| 2 | 交付 | “交付日期以卖方通知为准” | 部分符合 | 🔴 高 | 明确交付日期 |\n"
+                       u"| 3 | 质保 | 未约定 | 缺失 | 🟡 中 | 增加 24 个月质保 |\n"
+                       u"| 4 | 争议 | “由卖方所在地法院管辖” | 不符合 | 低 | 改为买方所在地 |\n"
+                       u"| 5 | 验收 | “签收即验收” |  | 中 | 增加验收期 |\n"_s;
+    const QString en = u"| No. | Review Point | Contract Wording (original) | Compliance | Risk Level | Amendment "
+                       u"Suggestion |\n|---|---|---|---|---|---|\n"
+                       u"| 1 | Payment | \"within 60 days\" | Meets | Low | None |\n"
+                       u"| 2 | Delivery | \"as notified\" | Deviates | High | Fix the date |\n"
+                       u"| 3 | Warranty | - | Missing | Medium | Add a warranty |\n"
+                       u"| 4 | Law | \"seller's courts\" | Partially meets | Low | Our courts |\n"
+                       u"| 5 | Acceptance | \"on signature\" | to be checked | Medium | Add a period |\n"_s;
+    const std::optional<RuleStatus> expected[] = {RuleStatus::meets, RuleStatus::deviates, RuleStatus::missing,
+                                                  RuleStatus::deviates, std::nullopt};
+    for (const QString &answer : {zh, en}) {
+        const QList<Finding> found = AuditTableParser::parse(AuditStage::legal, answer);
+        ASSERT_EQ(found.size(), 5);
+        for (qsizetype i = 0; i < found.size(); ++i)
+            EXPECT_EQ(found[i].status, expected[i]) << i << " " << answer.left(12).toStdString();
+        EXPECT_EQ(found[1].type, answer == zh ? u"交付"_s : u"Delivery"_s);
+        EXPECT_EQ(found[1].quotes, QStringList{answer == zh ? u"交付日期以卖方通知为准"_s : u"as notified"_s});
+        EXPECT_EQ(found[1].level, RiskLevel::high);
+        EXPECT_EQ(found[1].suggestion, answer == zh ? u"明确交付日期"_s : u"Fix the date"_s);
+    }
+    const QList<Finding> audit = AuditTableParser::parse(
+        AuditStage::legal, u"|序号|问题类型|原文表述|风险原因|修订建议|风险等级|\n|-|-|-|-|-|-|\n|1|类型|“甲方”|原因|建议|🔴|\n"_s);
+    ASSERT_EQ(audit.size(), 1);
+    EXPECT_EQ(audit[0].status, std::nullopt);
 }
 
 TEST(RiskLevels, readsEmojiBeforeWordsAndTheFirstWord)
