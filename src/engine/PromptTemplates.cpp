@@ -113,6 +113,45 @@ QString PromptTemplates::legalAudit(const QString &documentText, const QString &
     return audit(u"legal"_s, documentText, reviewPosition, additionalRequirements, language);
 }
 
+QString PromptTemplates::playbookRules(const Playbook &playbook, AppLanguage language)
+{
+    const bool english = language == AppLanguage::english;
+    const auto level = [english](RiskLevel risk) {
+        switch (risk) {
+        case RiskLevel::high:
+            return english ? u"High"_s : u"高"_s;
+        case RiskLevel::low:
+            return english ? u"Low"_s : u"低"_s;
+        case RiskLevel::medium:
+        case RiskLevel::unknown:
+            break;
+        }
+        return english ? u"Medium"_s : u"中"_s;
+    };
+    QString rules;
+    int number = 0;
+    for (const PlaybookRule &rule : playbook.rules) {
+        rules += english ? u"\n[Rule %1] %2\n"_s.arg(++number).arg(rule.topic.trimmed())
+                         : u"\n【规则 %1】%2\n"_s.arg(++number).arg(rule.topic.trimmed());
+        rules += (english ? u"Our position: "_s : u"我方标准："_s) + rule.position.trimmed() + u'\n';
+        if (!rule.acceptable.trimmed().isEmpty())
+            rules += (english ? u"Acceptable: "_s : u"可接受："_s) + rule.acceptable.trimmed() + u'\n';
+        if (!rule.unacceptable.trimmed().isEmpty())
+            rules += (english ? u"Never acceptable: "_s : u"不可接受："_s) + rule.unacceptable.trimmed() + u'\n';
+        rules += (english ? u"Default risk level: "_s : u"默认风险等级："_s) + level(rule.level) + u'\n';
+    }
+    return rules;
+}
+
+QString PromptTemplates::playbookCheck(const QString &documentText, const QString &reviewPosition,
+                                       const Playbook &playbook, AppLanguage language) const
+{
+    const QString s = suffix(language);
+    return piece(u"playbook_opening"_s + s) + reviewPosition.trimmed() + piece(u"playbook_middle"_s + s) +
+           playbookRules(playbook, language) + piece(u"playbook_leadin"_s + s) + documentText +
+           piece(u"playbook_closing"_s + s);
+}
+
 QString PromptTemplates::auditSummary(const QString &documentText, const QString &detailedFindings,
                                       const QString &reviewPosition, AppLanguage language) const
 {

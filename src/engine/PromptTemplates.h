@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppLanguage.h"
+#include "core/Records.h"
 #include "engine/AmendmentDrafts.h"
 
 #include <QHash>
@@ -33,6 +34,15 @@ public:
                           const QString &additionalRequirements, AppLanguage language) const;
     QString legalAudit(const QString &documentText, const QString &reviewPosition,
                        const QString &additionalRequirements, AppLanguage language) const;
+
+    // The playbook check: the trimmed stance, the playbook's rules numbered in order (topic, our
+    // position, what we can accept and never accept when said, the default level), the document,
+    // and the table asked for (序号 | 审核要点 | 合同约定（原文）| 符合情况 | 风险等级 | 修改建议, the
+    // status one of 符合 / 偏离 / 缺失; in English Meets / Deviates / Missing).
+    QString playbookCheck(const QString &documentText, const QString &reviewPosition, const Playbook &playbook,
+                          AppLanguage language) const;
+    // The rules as that prompt lists them.
+    static QString playbookRules(const Playbook &playbook, AppLanguage language);
 
     // Summary prompt: opening, document text, middle, detailed findings, stance lead-in, trimmed
     // review position, closing.

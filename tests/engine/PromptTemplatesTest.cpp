@@ -61,6 +61,19 @@ const Sample chinese{
 
 const QString chatContext = u"【合同原文】\n采购合同\n\n【审核结果】\n无"_s;
 
+// Two rules, one with every text and one with only its position.
+Playbook samplePlaybook(AppLanguage language)
+{
+    const bool en = language == AppLanguage::english;
+    return {QUuid(),
+            en ? u"Sales (seller)"_s : u"销售（卖方）"_s,
+            {{QUuid(), en ? u"Payment"_s : u"付款"_s, en ? u"30% on signing"_s : u"签约后预付 30%"_s,
+              en ? u"Balance within 30 days"_s : u"余款 30 日内付清"_s, en ? u"Payment after 90 days"_s : u"90 日后付款"_s,
+              RiskLevel::high},
+             {QUuid(), en ? u" Disputes "_s : u" 争议解决 "_s, en ? u"Our courts"_s : u"卖方所在地法院"_s, QString(), QString(),
+              RiskLevel::low}}};
+}
+
 using Builder = std::function<QString(const PromptTemplates &, const Sample &)>;
 
 struct NamedBuilder {
@@ -68,7 +81,7 @@ struct NamedBuilder {
     Builder build;
 };
 
-// The six review prompts, each fed from one sample.
+// The review prompts, each fed from one sample.
 const std::vector<NamedBuilder> &reviewPrompts()
 {
     static const std::vector<NamedBuilder> prompts{
@@ -87,6 +100,10 @@ const std::vector<NamedBuilder> &reviewPrompts()
                      const Sample &s) { return p.legalAudit(s.document, s.position, s.requirements, s.language); }},
         {"summary", [](const PromptTemplates &p,
                        const Sample &s) { return p.auditSummary(s.document, s.findings, s.position, s.language); }},
+        {"playbook",
+         [](const PromptTemplates &p, const Sample &s) {
+             return p.playbookCheck(s.document, s.position, samplePlaybook(s.language), s.language);
+         }},
     };
     return prompts;
 }
