@@ -95,6 +95,12 @@ private:
         return string(text) && RecordFields::assign(Amendment::stateFromRawValue(text), out);
     }
 
+    bool value(RiskLevel &out)
+    {
+        QString text;
+        return string(text) && RecordFields::assign(RiskLevels::fromRawValue(text), out);
+    }
+
     template <typename T> bool value(QList<T> &out)
     {
         return array([&] {

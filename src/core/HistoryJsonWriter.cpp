@@ -95,6 +95,7 @@ private:
     void value(DocumentKind kind) { string(DocumentKinds::rawValue(kind)); }
     void value(HistoryRecord::Status status) { string(HistoryRecord::statusRawValue(status)); }
     void value(Amendment::State state) { string(Amendment::stateRawValue(state)); }
+    void value(RiskLevel level) { string(RiskLevels::rawValue(level)); }
 
     template <typename T> void value(const QList<T> &elements)
     {

@@ -35,6 +35,18 @@ template <typename Record, typename Value> constexpr Field<Record, Value> field(
 // Of<Record>::list: a std::tuple of the record's fields.
 template <typename Record> struct Of;
 
+template <> struct Of<PlaybookRule> {
+    static constexpr std::tuple list{field("acceptable", &PlaybookRule::acceptable), field("id", &PlaybookRule::id),
+                                     field("level", &PlaybookRule::level), field("position", &PlaybookRule::position),
+                                     field("topic", &PlaybookRule::topic),
+                                     field("unacceptable", &PlaybookRule::unacceptable)};
+};
+
+template <> struct Of<Playbook> {
+    static constexpr std::tuple list{field("id", &Playbook::id), field("name", &Playbook::name),
+                                     field("rules", &Playbook::rules)};
+};
+
 template <> struct Of<ReviewOutputs> {
     static constexpr std::tuple list{field("auditSummary", &ReviewOutputs::auditSummary),
                                      field("businessAudit", &ReviewOutputs::businessAudit),
@@ -43,7 +55,8 @@ template <> struct Of<ReviewOutputs> {
                                      field("foundationAudit", &ReviewOutputs::foundationAudit),
                                      field("legalAudit", &ReviewOutputs::legalAudit),
                                      field("mermaidFlowchart", &ReviewOutputs::mermaidFlowchart),
-                                     field("mermaidFlowchartRepaired", &ReviewOutputs::mermaidFlowchartRepaired)};
+                                     field("mermaidFlowchartRepaired", &ReviewOutputs::mermaidFlowchartRepaired),
+                                     field("playbookCheck", &ReviewOutputs::playbookCheck)};
 };
 
 template <> struct Of<ConversationMessage> {
@@ -86,6 +99,7 @@ template <> struct Of<ReviewResult> {
                                      field("estimatedTokenCount", &ReviewResult::estimatedTokenCount),
                                      field("id", &ReviewResult::id),
                                      field("outputs", &ReviewResult::outputs),
+                                     field("playbook", &ReviewResult::playbook),
                                      field("reviewPosition", &ReviewResult::reviewPosition),
                                      field("reviewedAt", &ReviewResult::reviewedAt),
                                      field("sourceFile", &ReviewResult::sourceFile),
@@ -106,18 +120,6 @@ template <> struct Of<RequirementTemplate> {
     static constexpr std::tuple list{field("content", &RequirementTemplate::content),
                                      field("description", &RequirementTemplate::description),
                                      field("id", &RequirementTemplate::id), field("name", &RequirementTemplate::name)};
-};
-
-template <> struct Of<PlaybookRule> {
-    static constexpr std::tuple list{field("acceptable", &PlaybookRule::acceptable), field("id", &PlaybookRule::id),
-                                     field("level", &PlaybookRule::level), field("position", &PlaybookRule::position),
-                                     field("topic", &PlaybookRule::topic),
-                                     field("unacceptable", &PlaybookRule::unacceptable)};
-};
-
-template <> struct Of<Playbook> {
-    static constexpr std::tuple list{field("id", &Playbook::id), field("name", &Playbook::name),
-                                     field("rules", &Playbook::rules)};
 };
 
 // A record type with a field list, stored as a JSON object.

@@ -24,6 +24,28 @@ std::optional<DocumentKind> fromRawValue(const QString &raw);
 QString label(DocumentKind kind);
 } // namespace DocumentKinds
 
+// One standard position of the user's own: for a topic (payment, liability, …) what we want, what
+// we can live with, and what we never accept, with the risk a departure carries.
+struct PlaybookRule {
+    QUuid id;
+    QString topic;
+    QString position;
+    QString acceptable;   // empty: not said
+    QString unacceptable; // empty: not said
+    RiskLevel level = RiskLevel::medium;
+
+    friend bool operator==(const PlaybookRule &, const PlaybookRule &) = default;
+};
+
+// A named list of rules, in the user's order (one per kind of contract or side, e.g. a buyer's).
+struct Playbook {
+    QUuid id;
+    QString name;
+    QList<PlaybookRule> rules;
+
+    friend bool operator==(const Playbook &, const Playbook &) = default;
+};
+
 struct ReviewOutputs {
     QString mermaidFlowchart;
     QString contractOverview;
@@ -36,6 +58,9 @@ struct ReviewOutputs {
     // round, or a regenerated flowchart), already repaired and checked by the page. The model's
     // original answer stays in mermaidFlowchart; absent for every flowchart that drew as written.
     std::optional<QString> mermaidFlowchartRepaired = std::nullopt;
+    // The playbook check's answer (a table of the rules: meets, deviates, missing); absent in a
+    // review without a playbook.
+    std::optional<QString> playbookCheck = std::nullopt;
 
     friend bool operator==(const ReviewOutputs &, const ReviewOutputs &) = default;
 };
@@ -121,6 +146,9 @@ struct ReviewResult {
     std::optional<bool> textRecognised = std::nullopt;
     // The amendments made for its findings, in the order they were made; absent until the first.
     std::optional<QList<Amendment>> amendments = std::nullopt;
+    // The playbook the contract was checked against, its name and rules as they were then; absent
+    // in a review without one.
+    std::optional<Playbook> playbook = std::nullopt;
 
     friend bool operator==(const ReviewResult &, const ReviewResult &) = default;
 };
@@ -167,26 +195,4 @@ struct RequirementTemplate {
     std::optional<QString> description;
 
     friend bool operator==(const RequirementTemplate &, const RequirementTemplate &) = default;
-};
-
-// One standard position of the user's own: for a topic (payment, liability, …) what we want, what
-// we can live with, and what we never accept, with the risk a departure carries.
-struct PlaybookRule {
-    QUuid id;
-    QString topic;
-    QString position;
-    QString acceptable;   // empty: not said
-    QString unacceptable; // empty: not said
-    RiskLevel level = RiskLevel::medium;
-
-    friend bool operator==(const PlaybookRule &, const PlaybookRule &) = default;
-};
-
-// A named list of rules, in the user's order (one per kind of contract or side, e.g. a buyer's).
-struct Playbook {
-    QUuid id;
-    QString name;
-    QList<PlaybookRule> rules;
-
-    friend bool operator==(const Playbook &, const Playbook &) = default;
 };

@@ -26,6 +26,8 @@ QString failurePrefix(Stage stage)
         return u"「法律条款审核」阶段失败："_s;
     case Stage::summary:
         return u"「审核总结」阶段失败："_s;
+    case Stage::playbookCheck:
+        return u"「手册对照」阶段失败："_s;
     }
     return {};
 }
@@ -53,6 +55,13 @@ QString joinDetailedFindings(const QStringList &auditAnswers)
             kept.append(answer);
     }
     return kept.join(u"\n\n"_s);
+}
+
+QString findingsForSummary(const QString &detailedFindings, const std::optional<QString> &playbookCheck)
+{
+    if (!playbookCheck || playbookCheck->trimmed().isEmpty())
+        return detailedFindings;
+    return joinDetailedFindings({detailedFindings, *playbookCheck});
 }
 
 bool endsTheReview(const std::exception_ptr &error)

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <optional>
 #include <functional>
 
 // What the stages of a review share: their names and order, the failure prefixes, how a stage's
@@ -19,7 +20,8 @@ namespace ReviewPipeline {
 // Temperature of every review request.
 inline constexpr double stageTemperature = 0.7;
 
-enum class Stage { flowchart, contractOverview, foundationAudit, businessAudit, legalAudit, summary };
+// The playbook check runs only in a review given a playbook, with the five before the summary.
+enum class Stage { flowchart, contractOverview, foundationAudit, businessAudit, legalAudit, summary, playbookCheck };
 
 // "「流程图生成」阶段失败：" and its siblings (Chinese in every interface language).
 QString failurePrefix(Stage stage);
@@ -31,6 +33,10 @@ ReviewError wrapStageError(Stage stage, const std::exception_ptr &error);
 
 // The non-blank audit answers in order, separated by one empty line.
 QString joinDetailedFindings(const QStringList &auditAnswers);
+
+// What the summary is given as the detailed findings: the audits' joined answers, and after them
+// the playbook check's answer when the review has one.
+QString findingsForSummary(const QString &detailedFindings, const std::optional<QString> &playbookCheck);
 
 // Whether a stage's failure ends the whole review: the service turned the request away for
 // reasons every other request shares (no key, a key it refuses, no credit, no such address or

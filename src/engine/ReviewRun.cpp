@@ -8,12 +8,14 @@
 using namespace Qt::StringLiterals;
 using Stage = ReviewPipeline::Stage;
 
-namespace {
-
-constexpr std::array<Stage, 5> parallelStages = {Stage::flowchart, Stage::contractOverview, Stage::foundationAudit,
-                                                 Stage::businessAudit, Stage::legalAudit};
-
-} // namespace
+QList<Stage> ReviewRun::parallelStages() const
+{
+    QList<Stage> stages = {Stage::flowchart, Stage::contractOverview, Stage::foundationAudit, Stage::businessAudit,
+                           Stage::legalAudit};
+    if (m_request.playbook)
+        stages.append(Stage::playbookCheck);
+    return stages;
+}
 
 std::chrono::milliseconds StageProgress::elapsed(Clock::time_point now) const
 {
@@ -51,7 +53,7 @@ void ReviewRun::start()
     // A stage may fail, and the run end, before the last one has been sent (an address that does
     // not parse fails every stage at once), and a receiver may delete the run meanwhile.
     const QPointer<ReviewRun> self(this);
-    for (Stage stage : parallelStages) {
+    for (Stage stage : parallelStages()) {
         if (!self || m_outcome != Outcome::running)
             return;
         send(stage);
@@ -199,7 +201,7 @@ bool ReviewRun::anyStageAnswered() const
 
 bool ReviewRun::allStagesDone() const
 {
-    for (Stage stage : parallelStages) {
+    for (Stage stage : parallelStages()) {
         if (progress(stage).state != StageProgress::State::done)
             return false;
     }
@@ -223,7 +225,14 @@ QString ReviewRun::promptOf(Stage stage) const
     case Stage::legalAudit:
         return m_prompts.legalAudit(text, m_stance, requirements, language);
     case Stage::summary:
-        return m_prompts.auditSummary(text, detailedFindings(), m_stance, language);
+        return m_prompts.auditSummary(
+            text,
+            ReviewPipeline::findingsForSummary(detailedFindings(), m_request.playbook
+                                                                       ? std::optional(progress(Stage::playbookCheck).answer)
+                                                                       : std::nullopt),
+            m_stance, language);
+    case Stage::playbookCheck:
+        return m_request.playbook ? m_prompts.playbookCheck(text, m_stance, *m_request.playbook, language) : QString();
     }
     return {};
 }
@@ -246,6 +255,8 @@ ReviewOutputs ReviewRun::outputsSoFar() const
     if (allStagesDone())
         outputs.detailedFindings = detailedFindings();
     outputs.auditSummary = progress(Stage::summary).answer;
+    if (m_request.playbook)
+        outputs.playbookCheck = progress(Stage::playbookCheck).answer;
     return outputs;
 }
 
@@ -262,5 +273,6 @@ ReviewResult ReviewRun::assembledResult() const
     result.reviewPosition = m_request.position;
     result.additionalRequest = m_request.additionalRequest;
     result.textRecognised = m_request.document.textRecognised;
+    result.playbook = m_request.playbook;
     return result;
 }

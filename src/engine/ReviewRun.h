@@ -49,10 +49,13 @@ struct ReviewRequest {
     AppLanguage language = AppLanguage::chinese;
     // At most this many requests in flight at once; the other stages queue in order.
     int requestsAtOnce = 6;
+    // Checked rule by rule with the five stages when given (one more request); its answer goes to
+    // the summary too, and the result keeps the playbook as it was.
+    std::optional<Playbook> playbook;
 };
 
 // One contract, reviewed stage by stage. The five stages (flowchart, overview and the three
-// audits) are sent at once; each answer is reported through stageWritten while it is written and
+// audits, and the playbook check when the request has a playbook) are sent at once; each answer is reported through stageWritten while it is written and
 // kept, through stageChanged, as soon as it is complete, so a screen can show it while the others
 // run. When all five have answered the
 // summary is sent; when it has answered, `succeeded` brings the complete result, made exactly as a
@@ -92,7 +95,9 @@ public:
     // The answers so far, each in its output; the detailed findings once all three audits are in.
     ReviewOutputs outputsSoFar() const;
 
-    static constexpr std::size_t stageCount = 6;
+    static constexpr std::size_t stageCount = 7;
+    // The stages sent at once at the start: five, or six with a playbook.
+    QList<Stage> parallelStages() const;
 
 Q_SIGNALS:
     // A stage started, answered or failed.

@@ -222,7 +222,7 @@ QCoro::Task<void> ReviewService::sendConversationRequestWithStreaming(
 
 std::unique_ptr<ReviewRun> ReviewService::prepareReview(LoadedDocument document, QString documentName, QString position,
                                                         QString additionalRequest, Settings settings,
-                                                        Credentials credentials) const
+                                                        Credentials credentials, std::optional<Playbook> playbook) const
 {
     // The key is checked before the stance that the run checks.
     requireKey(settings, credentials);
@@ -233,7 +233,8 @@ std::unique_ptr<ReviewRun> ReviewService::prepareReview(LoadedDocument document,
                            credentials, settings.language, std::move(token), std::move(onPiece));
     };
     ReviewRequest request{std::move(document),          std::move(documentName), std::move(position),
-                          std::move(additionalRequest), settings.language,       settings.requestsAtOnce};
+                          std::move(additionalRequest), settings.language,       settings.requestsAtOnce,
+                          std::move(playbook)};
     return std::make_unique<ReviewRun>(std::move(send), m_prompts, std::move(request));
 }
 

@@ -89,10 +89,11 @@ public:
     // service needs one: Settings::requiresAPIKey), then the
     // stance (missingReviewPosition), and nothing is sent before the caller, connected to it, calls
     // start(). Every stage request goes through sendRequest with the chat model, the untrimmed key
-    // and the interface language of `settings` (see ReviewRun.h).
+    // and the interface language of `settings` (see ReviewRun.h). With a playbook, the contract is
+    // also checked against it, rule by rule.
     std::unique_ptr<ReviewRun> prepareReview(LoadedDocument document, QString documentName, QString position,
-                                             QString additionalRequest, Settings settings,
-                                             Credentials credentials) const;
+                                             QString additionalRequest, Settings settings, Credentials credentials,
+                                             std::optional<Playbook> playbook = std::nullopt) const;
 
     // The flowchart alone, after a review: asks the review model to correct code that did not
     // parse (the repair instruction, the parser's error, the code), or for the flowchart stage

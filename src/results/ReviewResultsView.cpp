@@ -358,7 +358,8 @@ void ReviewResultsView::onStageChanged(ReviewPipeline::Stage stage)
     if (!isRunning())
         return;
     m_outputs = m_viewModel->outputsSoFar();
-    refreshTab(ResultTabs::tabOf(stage));
+    if (const std::optional<ResultTab> tab = ResultTabs::tabOf(stage))
+        refreshTab(*tab);
     refreshRunningHeader();
 }
 
@@ -368,8 +369,9 @@ void ReviewResultsView::showWrittenText(const QList<ReviewPipeline::Stage> &stag
         return;
     for (ReviewPipeline::Stage stage : stages) {
         // A stage that has ended meanwhile was shown as it ended.
-        if (m_viewModel->stageProgress(stage).state == StageProgress::State::running)
-            refreshTab(ResultTabs::tabOf(stage));
+        const std::optional<ResultTab> tab = ResultTabs::tabOf(stage);
+        if (tab && m_viewModel->stageProgress(stage).state == StageProgress::State::running)
+            refreshTab(*tab);
     }
 }
 

@@ -88,8 +88,10 @@ std::optional<ReviewPipeline::Stage> stage(ResultTab tab)
     return ReviewPipeline::Stage(int(tab));
 }
 
-ResultTab tabOf(ReviewPipeline::Stage stage)
+std::optional<ResultTab> tabOf(ReviewPipeline::Stage stage)
 {
+    if (stage == ReviewPipeline::Stage::playbookCheck)
+        return std::nullopt;
     return ResultTab(int(stage));
 }
 

@@ -18,9 +18,10 @@ QString title(ResultTab tab);
 QString symbol(ResultTab tab);
 // The output the tab shows; nothing for the findings, which are drawn from the audits.
 QString content(ResultTab tab, const ReviewOutputs &outputs);
-// The review stage whose answer the tab shows (none for the findings), and back.
+// The review stage whose answer the tab shows (none for the findings), and back (none for the
+// playbook check, which no tab shows on its own yet).
 std::optional<ReviewPipeline::Stage> stage(ResultTab tab);
-ResultTab tabOf(ReviewPipeline::Stage stage);
+std::optional<ResultTab> tabOf(ReviewPipeline::Stage stage);
 // Whether the tab shows its stage's text while it is written: a markdown answer does, once some
 // text has come; the flowchart is drawn only when its answer is complete.
 bool showsWrittenText(ResultTab tab, const StageProgress &progress);

@@ -94,6 +94,32 @@ TEST(RecordJson, amendmentsAreStoredWithTheirState)
     EXPECT_TRUE(bytes.contains("\"state\": \"rejected\""));
 }
 
+// A review checked against a playbook keeps the playbook as it was and the check's answer; every
+// other entry is written exactly as before. The file's own writer and reader agree with Qt's, and
+// the playbooks' own file reads back what it wrote.
+TEST(RecordJson, aPlaybookAndItsCheckAreStoredOnlyWithAReviewThatHadOne)
+{
+    const HistoryRecord before = completedLease();
+    const QByteArray beforeBytes = RecordJson::encodeHistory({before});
+    EXPECT_FALSE(beforeBytes.contains("playbook"));
+
+    HistoryRecord checked = before;
+    const Playbook playbook{QUuid::createUuid(),
+                            u"采购（买方）"_s,
+                            {{QUuid::createUuid(), u"付款"_s, u"60 日/验收后"_s, u"预付 30%"_s, QString(), RiskLevel::high},
+                             {QUuid::createUuid(), u"Law"_s, u"Ours"_s, QString(), u"Foreign \"law\""_s, RiskLevel::low}}};
+    checked.reviewResult->playbook = playbook;
+    checked.reviewResult->outputs.playbookCheck = u"| 序号 | 审核要点 | 符合情况 |\n|---|---|---|\n| 1 | 付款 | 偏离 |"_s;
+    const QByteArray bytes = RecordJson::encodeHistory({checked});
+    EXPECT_EQ(RecordJson::decodeHistory(bytes), QList<HistoryRecord>{checked});
+    EXPECT_EQ(QJsonDocument::fromJson(bytes).array().first().toObject(), RecordJson::toJson(checked));
+    EXPECT_EQ(RecordJson::historyRecordFromJson(RecordJson::toJson(checked)), checked);
+    EXPECT_TRUE(bytes.contains("\"level\": \"high\""));
+
+    EXPECT_EQ(RecordJson::decodePlaybooks(RecordJson::encodePlaybooks({playbook})), QList<Playbook>{playbook});
+    EXPECT_EQ(RecordJson::playbookFromJson(RecordJson::toJson(playbook)), playbook);
+}
+
 TEST(RecordJson, readsFilesWrittenByOtherProgramsOfTheSameFormat)
 {
     const QByteArray json = R"([{"updatedAt": 2, "extra": {"x": 1}, "status": "draft",

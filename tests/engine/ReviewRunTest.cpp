@@ -248,6 +248,52 @@ TEST_F(ReviewRunTest, aStreamedStageIsReportedAsItIsWrittenAndKeepsTheTrimmedAns
     EXPECT_EQ(watched->result->outputs, expected);
 }
 
+// With a playbook the check goes out with the five (six at once), the summary is given its answer
+// after the audits', and the result keeps the playbook and the answer. Without one, nothing of it:
+// six requests, as always.
+TEST_F(ReviewRunTest, aPlaybookAddsItsCheckBesideTheFiveAndItsAnswerReachesTheSummary)
+{
+    const Playbook playbook{QUuid::createUuid(),
+                            u"销售（卖方）"_s,
+                            {{QUuid::createUuid(), u"付款"_s, u"预付 30%"_s, QString(), QString(), RiskLevel::high}}};
+    const QString check = u"| 序号 | 审核要点 | 合同约定（原文）| 符合情况 | 风险等级 | 修改建议 |\n|---|---|---|---|---|---|\n"
+                          u"| 1 | 付款 | 未约定 | 缺失 | 🔴 高 | 增加预付 |"_s;
+    fake.setHandler([&](const FakeChatService::Request &request) {
+        if (request.lastUserContent() == service.prompts().playbookCheck(document.text, u"乙方"_s, playbook,
+                                                                         settings.language))
+            return Response::completion(check);
+        return Response::completion(answers[stageOf(request)]);
+    });
+    fake.holdUntilInFlight(6);
+    auto watched = std::make_unique<Watched>();
+    watched->run = service.prepareReview(document, u"合同.docx"_s, u"  乙方 \n"_s, u"\n关注违约金  "_s, settings,
+                                         credentials, playbook);
+    Watched *w = watched.get();
+    QObject::connect(w->run.get(), &ReviewRun::succeeded, [w](const ReviewResult &result) { w->result = result; });
+    QObject::connect(w->run.get(), &ReviewRun::failed, [w](const ReviewError &error) { w->error = error; });
+    w->run->start();
+    ASSERT_TRUE(ends(*watched));
+    ASSERT_TRUE(watched->result.has_value());
+    EXPECT_EQ(fake.requestCount(), 7);
+    EXPECT_EQ(fake.maxInFlight(), 6);
+    const QString summaryPrompt = fake.requests().last().lastUserContent();
+    EXPECT_EQ(summaryPrompt, service.prompts().auditSummary(document.text,
+                                                            u"基础问题\n\n业务问题\n\n法律问题\n\n"_s + check,
+                                                            u"乙方"_s, settings.language));
+    EXPECT_EQ(watched->result->playbook, playbook);
+    EXPECT_EQ(watched->result->outputs.playbookCheck, check);
+    ReviewOutputs expected = expectedOutputs();
+    expected.playbookCheck = check;
+    EXPECT_EQ(watched->result->outputs, expected);
+
+    script();
+    auto plain = review();
+    ASSERT_TRUE(ends(*plain));
+    EXPECT_EQ(fake.requestCount(), 7 + 6);
+    EXPECT_FALSE(plain->result->playbook);
+    EXPECT_EQ(plain->result->outputs, expectedOutputs());
+}
+
 // A stage that fails keeps the others: it waits with its own failure text until it is sent again,
 // and only then does the summary go out. Seven requests in all, and the result is the one an
 // uninterrupted review makes.
