@@ -160,6 +160,25 @@ void ReviewViewModel::setTemplateSelected(const QUuid &id, bool selected)
     setSelectedTemplateIDs(ids);
 }
 
+void ReviewViewModel::setSelectedPlaybookID(const std::optional<QUuid> &id)
+{
+    if (m_selectedPlaybookID == id)
+        return;
+    m_selectedPlaybookID = id;
+    Q_EMIT selectedPlaybookIDChanged();
+}
+
+std::optional<Playbook> ReviewViewModel::selectedPlaybook() const
+{
+    if (!m_selectedPlaybookID || !m_appState)
+        return std::nullopt;
+    for (const Playbook &playbook : m_appState->playbooks()) {
+        if (playbook.id == *m_selectedPlaybookID)
+            return playbook;
+    }
+    return std::nullopt;
+}
+
 QString ReviewViewModel::sanitizedReviewPosition() const
 {
     const QString stance = m_reviewPosition.trimmed();
@@ -343,13 +362,13 @@ void ReviewViewModel::runReview(const LoadedDocument &document, const QUrl &orig
     if (!m_loadedDocument || !m_loadedDocument->text.isSharedWith(document.text))
         setLoadedDocument(document);
 
-    // Stance and requirements are taken now; later edits belong to the next review.
+    // Stance, requirements and playbook are taken now; later edits belong to the next review.
     AppState &state = *m_appState;
     ReviewRun *run = nullptr;
     try {
         run = state.reviewService()
                   .prepareReview(document, documentName, sanitizedReviewPosition(), combinedAdditionalRequest(),
-                                 state.settings(), state.credentials())
+                                 state.settings(), state.credentials(), selectedPlaybook())
                   .release();
     } catch (const ReviewError &error) {
         setStatus(ReviewStatus::failure(error));

@@ -92,6 +92,13 @@ public:
     // Ticks or unticks one template (the wizard's check boxes).
     void setTemplateSelected(const QUuid &id, bool selected);
 
+    // The playbook the review is checked against: none by default. An id no longer among the
+    // application's playbooks (deleted meanwhile) chooses none.
+    const std::optional<QUuid> &selectedPlaybookID() const { return m_selectedPlaybookID; }
+    void setSelectedPlaybookID(const std::optional<QUuid> &id);
+    // The chosen playbook as it is now, or nothing.
+    std::optional<Playbook> selectedPlaybook() const;
+
     // The stance actually sent: trimmed, or the default stance when nothing is left.
     QString sanitizedReviewPosition() const;
     // The requirements actually sent: the ticked templates' contents in stored order, then the
@@ -141,6 +148,7 @@ Q_SIGNALS:
     void reviewPositionChanged();
     void additionalRequestChanged();
     void selectedTemplateIDsChanged();
+    void selectedPlaybookIDChanged();
     void appStateChanged();
     // A stage of the running review started, answered or failed.
     void stageProgressChanged(ReviewPipeline::Stage stage);
@@ -180,6 +188,7 @@ private:
     QString m_reviewPosition;
     QString m_additionalRequest;
     QSet<QUuid> m_selectedTemplateIDs;
+    std::optional<QUuid> m_selectedPlaybookID;
     bool m_pendingSubmissionAfterPreparation = false;
 
     CancellableTaskSlot m_preparationTask;

@@ -244,6 +244,35 @@ TEST_F(ReviewViewModelTest, blankStanceSendsTheDefaultOfTheLanguageInForceWithTh
     EXPECT_TRUE(sent);
 }
 
+// None chosen by default: six requests. A chosen playbook is taken as it is at the start (a later
+// edit belongs to the next review) and kept with the result; one deleted meanwhile chooses none.
+TEST_F(ReviewViewModelTest, aChosenPlaybookIsCheckedAndKeptWithTheResult)
+{
+    EXPECT_EQ(viewModel.selectedPlaybookID(), std::nullopt);
+    ASSERT_FALSE(state->playbooks().isEmpty());
+    const Playbook chosen = state->playbooks().first();
+    QSignalSpy changed(&viewModel, &ReviewViewModel::selectedPlaybookIDChanged);
+    viewModel.setSelectedPlaybookID(chosen.id);
+    viewModel.setSelectedPlaybookID(chosen.id);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(viewModel.selectedPlaybook(), chosen);
+
+    pick(contract());
+    viewModel.submitReview();
+    ASSERT_TRUE(waitUntil([&] { return kindOf(viewModel) == ReviewStatus::Kind::success; }));
+    EXPECT_EQ(fake.requestCount(), 7);
+    EXPECT_EQ(viewModel.status().result()->playbook, chosen);
+    EXPECT_TRUE(viewModel.status().result()->outputs.playbookCheck.has_value());
+
+    state->setPlaybooks({});
+    EXPECT_EQ(viewModel.selectedPlaybook(), std::nullopt);
+    pick(contract());
+    viewModel.submitReview();
+    ASSERT_TRUE(waitUntil([&] { return kindOf(viewModel) == ReviewStatus::Kind::success; }));
+    EXPECT_EQ(fake.requestCount(), 7 + 6);
+    EXPECT_FALSE(viewModel.status().result()->playbook);
+}
+
 TEST_F(ReviewViewModelTest, fileChooserFailureShowsUnlessTheUserCancelled)
 {
     viewModel.handleImporterFailure(ImporterFailure::cancelled());
