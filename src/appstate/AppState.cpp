@@ -83,8 +83,8 @@ std::unique_ptr<AppState> AppState::build(Services services)
 
     s.m_templates = s.m_templateStore->load();
     // The starters stand in until the user keeps a list of their own (deleting them included).
-    s.m_playbooks = s.m_playbookStore->hasFile() ? s.m_playbookStore->load()
-                                                 : StarterPlaybooks::all(s.m_settings.language);
+    s.m_playbooks =
+        s.m_playbookStore->hasFile() ? s.m_playbookStore->load() : StarterPlaybooks::all(s.m_settings.language);
 
     L::current = s.m_settings.language;
     return state;

@@ -6,9 +6,9 @@
 #include "engine/ReviewService.h"
 #include "persistence/CredentialsStorage.h"
 #include "persistence/HistoryController.h"
+#include "persistence/PlaybookStore.h"
 #include "persistence/SaveRetry.h"
 #include "persistence/SettingsStore.h"
-#include "persistence/PlaybookStore.h"
 #include "persistence/TemplateStore.h"
 
 #include <QCoroTask>

@@ -36,10 +36,10 @@ template <typename Record, typename Value> constexpr Field<Record, Value> field(
 template <typename Record> struct Of;
 
 template <> struct Of<PlaybookRule> {
-    static constexpr std::tuple list{field("acceptable", &PlaybookRule::acceptable), field("id", &PlaybookRule::id),
-                                     field("level", &PlaybookRule::level), field("position", &PlaybookRule::position),
-                                     field("topic", &PlaybookRule::topic),
-                                     field("unacceptable", &PlaybookRule::unacceptable)};
+    static constexpr std::tuple list{
+        field("acceptable", &PlaybookRule::acceptable), field("id", &PlaybookRule::id),
+        field("level", &PlaybookRule::level),           field("position", &PlaybookRule::position),
+        field("topic", &PlaybookRule::topic),           field("unacceptable", &PlaybookRule::unacceptable)};
 };
 
 template <> struct Of<Playbook> {

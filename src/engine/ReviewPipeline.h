@@ -9,8 +9,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
-#include <optional>
 #include <functional>
+#include <optional>
 
 // What the stages of a review share: their names and order, the failure prefixes, how a stage's
 // failure reads and whether it ends the whole review, and how the audits are joined. The review

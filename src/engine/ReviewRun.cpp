@@ -227,9 +227,9 @@ QString ReviewRun::promptOf(Stage stage) const
     case Stage::summary:
         return m_prompts.auditSummary(
             text,
-            ReviewPipeline::findingsForSummary(detailedFindings(), m_request.playbook
-                                                                       ? std::optional(progress(Stage::playbookCheck).answer)
-                                                                       : std::nullopt),
+            ReviewPipeline::findingsForSummary(detailedFindings(),
+                                               m_request.playbook ? std::optional(progress(Stage::playbookCheck).answer)
+                                                                  : std::nullopt),
             m_stance, language);
     case Stage::playbookCheck:
         return m_request.playbook ? m_prompts.playbookCheck(text, m_stance, *m_request.playbook, language) : QString();

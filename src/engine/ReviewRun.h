@@ -55,11 +55,10 @@ struct ReviewRequest {
 };
 
 // One contract, reviewed stage by stage. The five stages (flowchart, overview and the three
-// audits, and the playbook check when the request has a playbook) are sent at once; each answer is reported through stageWritten while it is written and
-// kept, through stageChanged, as soon as it is complete, so a screen can show it while the others
-// run. When all five have answered the
-// summary is sent; when it has answered, `succeeded` brings the complete result, made exactly as a
-// review without any failure would make it.
+// audits, and the playbook check when the request has a playbook) are sent at once; each answer is reported through
+// stageWritten while it is written and kept, through stageChanged, as soon as it is complete, so a screen can show it
+// while the others run. When all five have answered the summary is sent; when it has answered, `succeeded` brings the
+// complete result, made exactly as a review without any failure would make it.
 //
 // A stage that fails keeps the others going: it waits in `failed` with the error the user reads
 // until retry() sends that one request again (the summary too). A failure that every request

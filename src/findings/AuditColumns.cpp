@@ -35,15 +35,21 @@ const QHash<QString, Role> &exactNames()
                 map.insert(word, role);
         };
         add(Role::number, {u"序号"_s, u"编号"_s, u"序"_s, u"no"_s, u"#"_s, u"number"_s, u"index"_s, u"item"_s});
-        add(Role::type, {u"问题类型"_s, u"类型"_s, u"问题分类"_s, u"风险类型"_s, u"审查要点"_s, u"审核要点"_s,
-                         u"问题"_s, u"主题"_s, u"issuetype"_s, u"type"_s, u"category"_s, u"issue"_s, u"issuecategory"_s,
-                         u"reviewpoint"_s, u"topic"_s});
-        add(Role::quote,
-            {u"原文表述"_s,     u"原文"_s,           u"条款原文"_s,        u"原文内容"_s,   u"原文引用"_s,
-             u"合同原文"_s,     u"合同约定"_s,       u"相关条款"_s,       u"涉及条款"_s,        u"条款"_s,       u"条款内容"_s,
-             u"originaltext"_s, u"originalclause"_s, u"originalwording"_s, u"original"_s,   u"quote"_s,
-             u"quotedtext"_s,   u"clause"_s,         u"clausetext"_s,      u"sourcetext"_s, u"contracttext"_s,
-             u"contractwording"_s, u"contractprovision"_s, u"contractterms"_s});
+        add(Role::type,
+            {u"问题类型"_s, u"类型"_s, u"问题分类"_s, u"风险类型"_s, u"审查要点"_s, u"审核要点"_s, u"问题"_s, u"主题"_s,
+             u"issuetype"_s, u"type"_s, u"category"_s, u"issue"_s, u"issuecategory"_s, u"reviewpoint"_s, u"topic"_s});
+        add(Role::quote, {u"原文表述"_s,          u"原文"_s,
+                          u"条款原文"_s,          u"原文内容"_s,
+                          u"原文引用"_s,          u"合同原文"_s,
+                          u"合同约定"_s,          u"相关条款"_s,
+                          u"涉及条款"_s,          u"条款"_s,
+                          u"条款内容"_s,          u"originaltext"_s,
+                          u"originalclause"_s,    u"originalwording"_s,
+                          u"original"_s,          u"quote"_s,
+                          u"quotedtext"_s,        u"clause"_s,
+                          u"clausetext"_s,        u"sourcetext"_s,
+                          u"contracttext"_s,      u"contractwording"_s,
+                          u"contractprovision"_s, u"contractterms"_s});
         add(Role::reason, {u"风险原因"_s, u"原因"_s, u"问题描述"_s, u"风险描述"_s, u"风险分析"_s, u"问题说明"_s,
                            u"风险说明"_s, u"理由"_s, u"riskreason"_s, u"reason"_s, u"riskdescription"_s,
                            u"issuedescription"_s, u"rationale"_s, u"analysis"_s, u"description"_s});

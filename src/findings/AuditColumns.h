@@ -17,8 +17,8 @@ struct Match {
 Match roleOfHeader(const QString &header);
 
 // The role of each column, or nothing when the header is not an audit table's: it must name at
-// least two of type, quote, reason, suggestion, level and status (the playbook check's 符合情况). When two columns claim one role, an
-// exact name beats a key word and then the first column wins; the other becomes `other`.
+// least two of type, quote, reason, suggestion, level and status (the playbook check's 符合情况). When two columns
+// claim one role, an exact name beats a key word and then the first column wins; the other becomes `other`.
 QList<Role> rolesOfHeaderRow(const QStringList &cells);
 
 // A row that repeats the header: every non-empty cell an exact header name, and the row still a

@@ -210,7 +210,8 @@ QByteArray write(const Playbook &playbook, Format format)
                                      {u"unacceptable"_s, rule.unacceptable},
                                      {u"level"_s, RiskLevels::rawValue(rule.level)}});
         }
-        return QJsonDocument(QJsonObject{{u"name"_s, playbook.name}, {u"rules"_s, rules}}).toJson(QJsonDocument::Indented);
+        return QJsonDocument(QJsonObject{{u"name"_s, playbook.name}, {u"rules"_s, rules}})
+            .toJson(QJsonDocument::Indented);
     }
     QStringList head;
     for (Column column : columns)

@@ -104,12 +104,14 @@ TEST(RecordJson, aPlaybookAndItsCheckAreStoredOnlyWithAReviewThatHadOne)
     EXPECT_FALSE(beforeBytes.contains("playbook"));
 
     HistoryRecord checked = before;
-    const Playbook playbook{QUuid::createUuid(),
-                            u"采购（买方）"_s,
-                            {{QUuid::createUuid(), u"付款"_s, u"60 日/验收后"_s, u"预付 30%"_s, QString(), RiskLevel::high},
-                             {QUuid::createUuid(), u"Law"_s, u"Ours"_s, QString(), u"Foreign \"law\""_s, RiskLevel::low}}};
+    const Playbook playbook{
+        QUuid::createUuid(),
+        u"采购（买方）"_s,
+        {{QUuid::createUuid(), u"付款"_s, u"60 日/验收后"_s, u"预付 30%"_s, QString(), RiskLevel::high},
+         {QUuid::createUuid(), u"Law"_s, u"Ours"_s, QString(), u"Foreign \"law\""_s, RiskLevel::low}}};
     checked.reviewResult->playbook = playbook;
-    checked.reviewResult->outputs.playbookCheck = u"| 序号 | 审核要点 | 符合情况 |\n|---|---|---|\n| 1 | 付款 | 偏离 |"_s;
+    checked.reviewResult->outputs.playbookCheck =
+        u"| 序号 | 审核要点 | 符合情况 |\n|---|---|---|\n| 1 | 付款 | 偏离 |"_s;
     const QByteArray bytes = RecordJson::encodeHistory({checked});
     EXPECT_EQ(RecordJson::decodeHistory(bytes), QList<HistoryRecord>{checked});
     EXPECT_EQ(QJsonDocument::fromJson(bytes).array().first().toObject(), RecordJson::toJson(checked));

@@ -68,10 +68,10 @@ Playbook samplePlaybook(AppLanguage language)
     return {QUuid(),
             en ? u"Sales (seller)"_s : u"销售（卖方）"_s,
             {{QUuid(), en ? u"Payment"_s : u"付款"_s, en ? u"30% on signing"_s : u"签约后预付 30%"_s,
-              en ? u"Balance within 30 days"_s : u"余款 30 日内付清"_s, en ? u"Payment after 90 days"_s : u"90 日后付款"_s,
-              RiskLevel::high},
-             {QUuid(), en ? u" Disputes "_s : u" 争议解决 "_s, en ? u"Our courts"_s : u"卖方所在地法院"_s, QString(), QString(),
-              RiskLevel::low}}};
+              en ? u"Balance within 30 days"_s : u"余款 30 日内付清"_s,
+              en ? u"Payment after 90 days"_s : u"90 日后付款"_s, RiskLevel::high},
+             {QUuid(), en ? u" Disputes "_s : u" 争议解决 "_s, en ? u"Our courts"_s : u"卖方所在地法院"_s, QString(),
+              QString(), RiskLevel::low}}};
 }
 
 using Builder = std::function<QString(const PromptTemplates &, const Sample &)>;

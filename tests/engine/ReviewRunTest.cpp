@@ -256,11 +256,12 @@ TEST_F(ReviewRunTest, aPlaybookAddsItsCheckBesideTheFiveAndItsAnswerReachesTheSu
     const Playbook playbook{QUuid::createUuid(),
                             u"销售（卖方）"_s,
                             {{QUuid::createUuid(), u"付款"_s, u"预付 30%"_s, QString(), QString(), RiskLevel::high}}};
-    const QString check = u"| 序号 | 审核要点 | 合同约定（原文）| 符合情况 | 风险等级 | 修改建议 |\n|---|---|---|---|---|---|\n"
-                          u"| 1 | 付款 | 未约定 | 缺失 | 🔴 高 | 增加预付 |"_s;
+    const QString check =
+        u"| 序号 | 审核要点 | 合同约定（原文）| 符合情况 | 风险等级 | 修改建议 |\n|---|---|---|---|---|---|\n"
+        u"| 1 | 付款 | 未约定 | 缺失 | 🔴 高 | 增加预付 |"_s;
     fake.setHandler([&](const FakeChatService::Request &request) {
-        if (request.lastUserContent() == service.prompts().playbookCheck(document.text, u"乙方"_s, playbook,
-                                                                         settings.language))
+        if (request.lastUserContent() ==
+            service.prompts().playbookCheck(document.text, u"乙方"_s, playbook, settings.language))
             return Response::completion(check);
         return Response::completion(answers[stageOf(request)]);
     });
@@ -277,9 +278,9 @@ TEST_F(ReviewRunTest, aPlaybookAddsItsCheckBesideTheFiveAndItsAnswerReachesTheSu
     EXPECT_EQ(fake.requestCount(), 7);
     EXPECT_EQ(fake.maxInFlight(), 6);
     const QString summaryPrompt = fake.requests().last().lastUserContent();
-    EXPECT_EQ(summaryPrompt, service.prompts().auditSummary(document.text,
-                                                            u"基础问题\n\n业务问题\n\n法律问题\n\n"_s + check,
-                                                            u"乙方"_s, settings.language));
+    EXPECT_EQ(summaryPrompt,
+              service.prompts().auditSummary(document.text, u"基础问题\n\n业务问题\n\n法律问题\n\n"_s + check,
+                                             u"乙方"_s, settings.language));
     EXPECT_EQ(watched->result->playbook, playbook);
     EXPECT_EQ(watched->result->outputs.playbookCheck, check);
     ReviewOutputs expected = expectedOutputs();

@@ -169,7 +169,8 @@ TEST(AuditTableParser, readsThePlaybookChecksStatusColumn)
         EXPECT_EQ(found[1].suggestion, answer == zh ? u"明确交付日期"_s : u"Fix the date"_s);
     }
     const QList<Finding> audit = AuditTableParser::parse(
-        AuditStage::legal, u"|序号|问题类型|原文表述|风险原因|修订建议|风险等级|\n|-|-|-|-|-|-|\n|1|类型|“甲方”|原因|建议|🔴|\n"_s);
+        AuditStage::legal,
+        u"|序号|问题类型|原文表述|风险原因|修订建议|风险等级|\n|-|-|-|-|-|-|\n|1|类型|“甲方”|原因|建议|🔴|\n"_s);
     ASSERT_EQ(audit.size(), 1);
     EXPECT_EQ(audit[0].status, std::nullopt);
 }

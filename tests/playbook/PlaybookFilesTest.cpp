@@ -1,6 +1,6 @@
+#include "playbook/PlaybookFiles.h"
 #include "core/L.h"
 #include "playbook/CsvText.h"
-#include "playbook/PlaybookFiles.h"
 #include "playbook/StarterPlaybooks.h"
 
 #include <QStringEncoder>
