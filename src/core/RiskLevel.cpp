@@ -28,4 +28,19 @@ std::optional<RiskLevel> fromRawValue(const QString &raw)
     return std::nullopt;
 }
 
+QString word(RiskLevel level, AppLanguage language)
+{
+    const bool english = language == AppLanguage::english;
+    switch (level) {
+    case RiskLevel::high:
+        return english ? u"High"_s : u"高"_s;
+    case RiskLevel::low:
+        return english ? u"Low"_s : u"低"_s;
+    case RiskLevel::medium:
+    case RiskLevel::unknown:
+        break;
+    }
+    return english ? u"Medium"_s : u"中"_s;
+}
+
 } // namespace RiskLevels

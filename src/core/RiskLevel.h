@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AppLanguage.h"
+
 #include <QString>
 
 #include <optional>
@@ -13,4 +15,7 @@ namespace RiskLevels {
 QString rawValue(RiskLevel level);
 // Exact match of one of the three; nothing otherwise.
 std::optional<RiskLevel> fromRawValue(const QString &raw);
+// A rule's level as a person writes it: 高 / 中 / 低, High / Medium / Low (unknown reads as medium,
+// the level a rule has when none is said).
+QString word(RiskLevel level, AppLanguage language);
 } // namespace RiskLevels

@@ -116,18 +116,6 @@ QString PromptTemplates::legalAudit(const QString &documentText, const QString &
 QString PromptTemplates::playbookRules(const Playbook &playbook, AppLanguage language)
 {
     const bool english = language == AppLanguage::english;
-    const auto level = [english](RiskLevel risk) {
-        switch (risk) {
-        case RiskLevel::high:
-            return english ? u"High"_s : u"高"_s;
-        case RiskLevel::low:
-            return english ? u"Low"_s : u"低"_s;
-        case RiskLevel::medium:
-        case RiskLevel::unknown:
-            break;
-        }
-        return english ? u"Medium"_s : u"中"_s;
-    };
     QString rules;
     int number = 0;
     for (const PlaybookRule &rule : playbook.rules) {
@@ -138,7 +126,8 @@ QString PromptTemplates::playbookRules(const Playbook &playbook, AppLanguage lan
             rules += (english ? u"Acceptable: "_s : u"可接受："_s) + rule.acceptable.trimmed() + u'\n';
         if (!rule.unacceptable.trimmed().isEmpty())
             rules += (english ? u"Never acceptable: "_s : u"不可接受："_s) + rule.unacceptable.trimmed() + u'\n';
-        rules += (english ? u"Default risk level: "_s : u"默认风险等级："_s) + level(rule.level) + u'\n';
+        rules += (english ? u"Default risk level: "_s : u"默认风险等级："_s) + RiskLevels::word(rule.level, language) +
+                 u'\n';
     }
     return rules;
 }

@@ -59,20 +59,6 @@ std::optional<Column> columnNamed(const QString &cell)
     return std::nullopt;
 }
 
-QString levelWord(RiskLevel level)
-{
-    switch (level) {
-    case RiskLevel::high:
-        return L::text(u"高"_s, u"High"_s);
-    case RiskLevel::low:
-        return L::text(u"低"_s, u"Low"_s);
-    case RiskLevel::medium:
-    case RiskLevel::unknown:
-        break;
-    }
-    return L::text(u"中"_s, u"Medium"_s);
-}
-
 // "第 3 行：" / "Row 3: " for CSV, "第 3 条规则：" / "Rule 3: " for JSON.
 QString wherePrefix(Format format, int place)
 {
@@ -218,7 +204,8 @@ QByteArray write(const Playbook &playbook, Format format)
         head.append(header(column));
     QString text = CsvText::row(head);
     for (const PlaybookRule &rule : playbook.rules)
-        text += CsvText::row({rule.topic, rule.position, rule.acceptable, rule.unacceptable, levelWord(rule.level)});
+        text += CsvText::row(
+            {rule.topic, rule.position, rule.acceptable, rule.unacceptable, RiskLevels::word(rule.level, L::current)});
     return "\xEF\xBB\xBF" + text.toUtf8();
 }
 
