@@ -89,7 +89,8 @@ std::optional<QString> completeRule(PlaybookRule &rule, const QString &levelText
         rule.level = RiskLevel::medium;
         return std::nullopt;
     }
-    rule.level = RiskLevels::fromRawValue(level).value_or(RiskLevels::fromCell(level));
+    // The cell reader knows the stored words (high, medium, low) as well as 高/中/低 and the emoji.
+    rule.level = RiskLevels::fromCell(level);
     if (rule.level == RiskLevel::unknown)
         return wherePrefix(format, place) + L::text(u"无法识别的风险等级“%1”（应为 高、中 或 低）。"_s,
                                                     u"unknown risk level “%1” (use High, Medium or Low)."_s)
